@@ -1,0 +1,32 @@
+/* Zero-filled memory blocks with a handle, standing in for movable global memory.
+ * Plain C so that the GIF library can share blocks with the program without linking it. */
+#ifndef LUMORA_PLATFORM_BLOCK_H
+#define LUMORA_PLATFORM_BLOCK_H
+
+#include <stddef.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct LmBlock* LmHandle;
+
+/* A zero-filled block of `size` bytes, or NULL when it cannot be had (or exceeds the limit). */
+LmHandle lm_block_alloc(size_t size);
+/* Frees a block; NULL is ignored. */
+void lm_block_free(LmHandle block);
+/* The size asked for at allocation; 0 for NULL. */
+size_t lm_block_size(LmHandle block);
+/* The block's bytes. The lock count is kept for symmetry only: blocks never move. */
+void* lm_block_lock(LmHandle block);
+void lm_block_unlock(LmHandle block);
+
+/* Largest block that may be allocated (default 2 GiB). Lets tests provoke an allocation
+ * failure; returns the previous limit. */
+size_t lm_block_set_limit(size_t max_bytes);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,44 @@
+#define _GNU_SOURCE
+#include "platform/message_box.h"
+
+#include <pthread.h>
+#include <stdio.h>
+
+/* Recursive: a handler may itself report through the service. */
+static pthread_mutex_t box_lock = PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP;
+static LmMessageHandler box_handler;
+static void* box_context;
+
+static int default_answer(unsigned flags) {
+  switch (flags & 0xF) {
+    case LM_MB_YESNO:
+    case LM_MB_YESNOCANCEL:
+      return LM_IDYES;
+    default:
+      return LM_IDOK;
+  }
+}
+
+int lm_message_box(const char* text, const char* caption, unsigned flags) {
+  pthread_mutex_lock(&box_lock);
+  int answer;
+  if (box_handler) {
+    answer = box_handler(box_context, text ? text : "", caption ? caption : "", flags);
+  } else {
+    fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
+    answer = default_answer(flags);
+  }
+  pthread_mutex_unlock(&box_lock);
+  return answer;
+}
+
+LmMessageHandler lm_set_message_handler(LmMessageHandler handler, void* context,
+                                        void** previous_context) {
+  pthread_mutex_lock(&box_lock);
+  LmMessageHandler previous = box_handler;
+  if (previous_context) *previous_context = box_context;
+  box_handler = handler;
+  box_context = context;
+  pthread_mutex_unlock(&box_lock);
+  return previous;
+}

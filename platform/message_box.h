@@ -1,0 +1,44 @@
+/* The message-box service: every box of the image logic goes through here, and the program
+ * (GUI, command-line tool, tests) installs the handler that shows or records it. Plain C. */
+#ifndef LUMORA_PLATFORM_MESSAGE_BOX_H
+#define LUMORA_PLATFORM_MESSAGE_BOX_H
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Buttons (low nibble) and icons, with the values of the window system they stand in for. */
+enum {
+  LM_MB_OK = 0x0,
+  LM_MB_OKCANCEL = 0x1,
+  LM_MB_YESNOCANCEL = 0x3,
+  LM_MB_YESNO = 0x4,
+  LM_MB_ICONHAND = 0x10,
+  LM_MB_ICONQUESTION = 0x20,
+  LM_MB_ICONEXCLAMATION = 0x30,
+  LM_MB_ICONASTERISK = 0x40
+};
+#define LM_MB_ICONSTOP LM_MB_ICONHAND
+#define LM_MB_ICONWARNING LM_MB_ICONEXCLAMATION
+#define LM_MB_ICONINFORMATION LM_MB_ICONASTERISK
+
+/* Pressed buttons. */
+enum { LM_IDOK = 1, LM_IDCANCEL = 2, LM_IDYES = 6, LM_IDNO = 7 };
+
+/* Text and caption are UTF-8. Returns the pressed button. */
+typedef int (*LmMessageHandler)(void* context, const char* text, const char* caption,
+                                unsigned flags);
+
+/* Shows a box through the installed handler. Without one, prints "caption: text" to stderr
+ * and answers with the first button (OK or Yes). Calls are serialised. */
+int lm_message_box(const char* text, const char* caption, unsigned flags);
+
+/* Installs a handler (NULL restores the default); returns the previous one. */
+LmMessageHandler lm_set_message_handler(LmMessageHandler handler, void* context,
+                                        void** previous_context);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Configures and builds one build folder: scripts/build.sh [--sanitize] [BUILD_DIR]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+sanitize=OFF
+if [ "${1:-}" = "--sanitize" ]; then sanitize=ON; shift; fi
+build=${1:-$root/build}
+[ "$sanitize" = ON ] && build=${1:-$root/build-asan}
+cmake -S "$root" -B "$build" -G Ninja -DLUMORA_SANITIZE=$sanitize \
+  -DCMAKE_BUILD_TYPE=$([ "$sanitize" = ON ] && echo Debug || echo RelWithDebInfo) >/dev/null
+cmake --build "$build" -j "$(nproc)"

@@ -1,0 +1,27 @@
+#include "tests/support/message_recorder.h"
+
+#include "platform/message_box.h"
+
+MessageRecorder::MessageRecorder() {
+  previous_ = lm_set_message_handler(&MessageRecorder::Handle, this, &previous_context_);
+}
+
+MessageRecorder::~MessageRecorder() { lm_set_message_handler(previous_, previous_context_, nullptr); }
+
+std::string MessageRecorder::only_text() const {
+  if (boxes_.empty()) return "";
+  if (boxes_.size() > 1) return "<" + std::to_string(boxes_.size()) + " boxes>";
+  return boxes_.front().text;
+}
+
+int MessageRecorder::Handle(void* self, const char* text, const char* caption, unsigned flags) {
+  auto* r = static_cast<MessageRecorder*>(self);
+  r->boxes_.push_back({text, caption, flags});
+  if (!r->answers_.empty()) {
+    const int a = r->answers_.front();
+    r->answers_.pop_front();
+    return a;
+  }
+  const unsigned buttons = flags & 0xF;
+  return buttons == LM_MB_YESNO || buttons == LM_MB_YESNOCANCEL ? LM_IDYES : LM_IDOK;
+}
