@@ -1,0 +1,18 @@
+// JPEG reading into a PackedDib and writing from one, on libjpeg-turbo's 6.2 interface.
+#pragma once
+
+#include <string>
+
+#include "image/dib.h"
+
+struct TViewSettings;
+
+// Reading modes of the callers.
+enum JpegReadMode { kJpegViewer = 0, kJpegSlideShow = 1, kJpegConverter = 2 };
+
+// 1 on success, 0 on failure (slot by the handle convention). `screen_bits` is the screen's bits
+// per pixel: at 8 or less a colour file is quantised to 256 colours except in kJpegConverter.
+int ReadJpegFile(const std::string& path, DibSlot& slot, int mode, int screen_bits);
+
+// 1 on success, 0 on failure; uses JpegQuality and ProgressiveJpeg of the settings.
+int WriteJpegFile(const TDib& source, const std::string& path, const TViewSettings& settings);
