@@ -1,0 +1,35 @@
+// Cast bitmap decoding: turns one listed member of a Director movie into a PackedDib, with its
+// colour table, a built-in palette or the palette file, and the movie's built-in palettes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "image/packed_dib.h"
+#include "movie/cast_list.h"
+
+// The user's palette choice for 8-bit members without their own colour table (UseDirPalette).
+enum PaletteChoice : int { palBuiltin1 = 0, palBuiltin2 = 1, palFile = 2 };
+
+inline constexpr char kPaletteFileName[] = "paldata1.dat";
+
+// Decodes entry i of `list` (read from `file`) into `slot`. `program_dir` is the folder holding
+// "paldata1.dat" (with or without a trailing slash). Returns 0, or a MovieError after its message;
+// on failure the slot keeps its block.
+int DecodeCastBitmap(size_t i, DibSlot& slot, const CastBitmapList& list, MovieFile& file,
+                     int palette_choice, const std::string& program_dir);
+
+// Fills the 1024-byte DIB colour table from the "CLUT" chunk at pos (entries in stored order,
+// at most 256; the rest black). Returns 0, or mvReadError after its message.
+int ReadClut(MovieFile& file, uint32_t pos, uint32_t len, uint8_t table[1024]);
+// Reads program_dir + "paldata1.dat" (up to 1024 bytes) into table; 1 when read, 0 (after its
+// message) when it cannot be opened.
+int LoadPaletteFile(uint8_t table[1024], const std::string& program_dir);
+
+// Director's "System - Mac" and "System - Win" palettes, in Director's order, as DIB entries.
+extern const uint8_t BuiltinPalette1[1024];
+extern const uint8_t BuiltinPalette2[1024];
+
+// The built-in palette a member's palette number names at a depth (8, 4 or 2 bits), as DIB
+// entries (2^depth of them), or nullptr when Director has no such table.
+const RgbQuad* DirectorPalette(int16_t id, int depth);

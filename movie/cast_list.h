@@ -1,0 +1,157 @@
+// Director movie container reader: finds the bitmap cast members of a movie (a .dir/.dxr file
+// or a movie appended to a projector) and where their data and colour tables lie in the file.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/block.h"
+
+// Result codes; 0 is success.
+enum MovieError : int {
+  mvOk = 0,
+  mvOpenFailed = 100,
+  mvNoMemory = 101,
+  mvNotMovie = 104,
+  mvListFailed = 105,
+  mvReadError = 106,
+};
+
+// Byte order of the movie read last (1 "RIFX", 0 "XFIR"), and the minimum member size. Kept for
+// callers that want the process-wide values; the reader itself never reads MovieBigEndian (each
+// list carries its own byte order), so movies may be read on several threads at once.
+extern std::atomic<int> MovieBigEndian;
+extern std::atomic<uint16_t> CastMinWidth;
+extern std::atomic<uint16_t> CastMinHeight;
+
+// A 32-bit value stored in the given byte order, in machine order.
+uint32_t FileOrder32(uint32_t v, bool big_endian);
+// Same with the process-wide MovieBigEndian (only safe when one movie is read at a time).
+uint32_t FileOrder32(uint32_t v);
+uint16_t BigEndian16(uint16_t v);
+uint32_t BigEndian32(uint32_t v);
+
+// The open movie file: a binary stream that knows its size, so that every read is checked
+// against the end of the file. Closes on destruction.
+class MovieFile {
+ public:
+  MovieFile() = default;
+  MovieFile(const MovieFile&) = delete;
+  MovieFile& operator=(const MovieFile&) = delete;
+  MovieFile(MovieFile&& other) noexcept;
+  MovieFile& operator=(MovieFile&& other) noexcept;
+  ~MovieFile() { Close(); }
+
+  bool Open(const std::string& path);
+  void Close();
+  bool is_open() const { return file_ != nullptr; }
+  uint64_t size() const { return size_; }
+  uint64_t Tell() const { return pos_; }
+  // False (and the position unchanged) beyond the end of the file.
+  bool Seek(uint64_t pos);
+  // Up to n bytes from the current position; never past the end of the file.
+  size_t Read(void* buf, size_t n);
+  // Exactly n bytes at pos, or false.
+  bool ReadAt(uint64_t pos, void* buf, size_t n);
+  // The next byte, or -1 at the end of the file.
+  int GetByte();
+
+ private:
+  std::FILE* file_ = nullptr;
+  uint64_t size_ = 0;
+  uint64_t pos_ = 0;
+};
+
+// One listed bitmap member, 36 bytes. Positions count from the file's first byte.
+struct CastBitmapEntry {
+  uint32_t HeaderPos;      // member header chunk (its 8-byte chunk header)
+  uint32_t HeaderLen;      // data length of the header chunk
+  uint16_t Width;          // right - left
+  uint16_t Height;         // bottom - top
+  uint32_t BitmapPos;      // "BITD" chunk (its 8-byte chunk header)
+  uint32_t BitmapLen;      // data length of the "BITD" chunk; non-zero for listed entries
+  uint32_t ClutPos;        // colour table chunk of the linked palette member, 0 when none
+  uint32_t ClutLen;        // its data length
+  uint32_t PaletteMember;  // palette number as stored, 16 bits zero-extended (see PaletteId)
+  uint16_t RowBytes;       // bytes per stored row
+  uint16_t Depth;          // bits per pixel: 1 for members without the colour flag
+};
+static_assert(sizeof(CastBitmapEntry) == 36);
+
+// The stored palette number read as signed: > 0 a palette member, <= 0 a built-in palette.
+inline int16_t PaletteId(const CastBitmapEntry& e) {
+  return static_cast<int16_t>(e.PaletteMember);
+}
+
+constexpr size_t kCastListCapacity = 8192;
+constexpr size_t kClutLinkCapacity = 1024;
+
+// The bitmap members of one movie: one block of kCastListCapacity entries (freed by the list),
+// the count, and the byte order and start of the movie they were read from.
+class CastBitmapList {
+ public:
+  CastBitmapList() = default;
+  CastBitmapList(const CastBitmapList&) = delete;
+  CastBitmapList& operator=(const CastBitmapList&) = delete;
+  CastBitmapList(CastBitmapList&& other) noexcept;
+  CastBitmapList& operator=(CastBitmapList&& other) noexcept;
+  ~CastBitmapList() { Reset(); }
+
+  size_t count() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  const CastBitmapEntry& operator[](size_t i) const { return entries_[i]; }
+  CastBitmapEntry& operator[](size_t i) { return entries_[i]; }
+  const CastBitmapEntry* begin() const { return entries_; }
+  const CastBitmapEntry* end() const { return entries_ + count_; }
+  // Cast member number (cast table index + 1) of entry i, 0 when the cast table does not name it.
+  uint32_t MemberNumber(size_t i) const { return i < members_.size() ? members_[i] : 0; }
+
+  bool big_endian() const { return big_endian_; }
+  uint64_t movie_start() const { return movie_start_; }
+  // Frees the block; the list is then empty.
+  void Reset();
+
+ private:
+  friend struct CastListBuilder;
+  LmHandle block_ = nullptr;
+  CastBitmapEntry* entries_ = nullptr;
+  size_t count_ = 0;
+  std::vector<uint32_t> members_;
+  bool big_endian_ = true;
+  uint64_t movie_start_ = 0;
+};
+
+// The minimum size a member must exceed in both directions to be listed.
+struct CastSizeFilter {
+  uint16_t min_width;
+  uint16_t min_height;
+};
+inline CastSizeFilter CurrentCastMinSize() {
+  return {CastMinWidth.load(), CastMinHeight.load()};
+}
+
+// Reads the movie that starts at the file's current position into `list` (replacing what it
+// held). With quiet set, the "not a movie" messages are suppressed (projector search). Returns 0
+// or a MovieError; sets MovieBigEndian on reading a valid header.
+int ReadCastList(const std::string& path, MovieFile& file, CastBitmapList& list, bool quiet,
+                 CastSizeFilter filter = CurrentCastMinSize());
+// Opens `path` into `file` (closing what it held) and reads the movie at its start. When the
+// file cannot be opened, shows "can't open" (even when quiet) and returns mvOpenFailed.
+int OpenCastList(const std::string& path, MovieFile& file, CastBitmapList& list, bool quiet,
+                 CastSizeFilter filter = CurrentCastMinSize());
+// Shows the message of `code` unless quiet; returns code.
+int ReportMovieError(int code, const std::string& path, bool quiet);
+
+// Projector search: the position of the next "RIFX" or "XFIR" at or after `from`, or -1.
+int64_t FindMovieTag(MovieFile& file, uint64_t from);
+// Where the search resumes after the movie at `start` whose list was just read: 4 bytes past
+// the larger of start and the end of every listed "BITD" chunk.
+uint64_t ResumeAfterMovie(MovieFile& file, const CastBitmapList& list, uint64_t start);
+// Finds the next movie at or after `from` in a projector (or any file), reading each candidate
+// quietly. On 0 `list` holds the movie and `from` is where the search resumes; mvNotMovie when
+// no further movie exists. Other codes are failures of a real movie (`from` then skips it).
+int NextProjectorMovie(const std::string& path, MovieFile& file, uint64_t& from,
+                       CastBitmapList& list, CastSizeFilter filter = CurrentCastMinSize());
