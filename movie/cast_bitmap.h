@@ -19,16 +19,16 @@ inline constexpr char kPaletteFileName[] = "paldata1.dat";
 int DecodeCastBitmap(size_t i, DibSlot& slot, const CastBitmapList& list, MovieFile& file,
                      int palette_choice, const std::string& program_dir);
 
-// Fills the 1024-byte DIB colour table from the "CLUT" chunk at pos (entries in stored order,
+// Fills the 256-entry DIB colour table from the "CLUT" chunk at pos (entries in stored order,
 // at most 256; the rest black). Returns 0, or mvReadError after its message.
-int ReadClut(MovieFile& file, uint32_t pos, uint32_t len, uint8_t table[1024]);
-// Reads program_dir + "paldata1.dat" (up to 1024 bytes) into table; 1 when read, 0 (after its
-// message) when it cannot be opened.
-int LoadPaletteFile(uint8_t table[1024], const std::string& program_dir);
+int ReadClut(MovieFile& file, uint32_t pos, uint32_t len, RgbQuad table[256]);
+// Reads program_dir + "paldata1.dat" (up to 1024 bytes; the rest black) into table; 1 when read, 0
+// (after its message) when it cannot be opened.
+int LoadPaletteFile(RgbQuad table[256], const std::string& program_dir);
 
 // Director's "System - Mac" and "System - Win" palettes, in Director's order, as DIB entries.
-extern const uint8_t BuiltinPalette1[1024];
-extern const uint8_t BuiltinPalette2[1024];
+extern const RgbQuad BuiltinPalette1[256];
+extern const RgbQuad BuiltinPalette2[256];
 
 // The built-in palette a member's palette number names at a depth (8, 4 or 2 bits), as DIB
 // entries (2^depth of them), or nullptr when Director has no such table.

@@ -1,0 +1,78 @@
+#include <sys/types.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "movie/cast_list.h"
+
+MovieFile::MovieFile(MovieFile&& other) noexcept
+    : file_(std::exchange(other.file_, nullptr)),
+      size_(std::exchange(other.size_, 0)),
+      pos_(std::exchange(other.pos_, 0)) {}
+
+MovieFile& MovieFile::operator=(MovieFile&& other) noexcept {
+  if (this != &other) {
+    Close();
+    file_ = std::exchange(other.file_, nullptr);
+    size_ = std::exchange(other.size_, 0);
+    pos_ = std::exchange(other.pos_, 0);
+  }
+  return *this;
+}
+
+bool MovieFile::Open(const std::string& path) {
+  Close();
+  file_ = std::fopen(path.c_str(), "rb");
+  if (!file_) return false;
+  if (fseeko(file_, 0, SEEK_END) != 0) {
+    Close();
+    return false;
+  }
+  const off_t end = ftello(file_);
+  if (end < 0 || fseeko(file_, 0, SEEK_SET) != 0) {
+    Close();
+    return false;
+  }
+  size_ = static_cast<uint64_t>(end);
+  pos_ = 0;
+  return true;
+}
+
+void MovieFile::Close() {
+  if (file_) std::fclose(file_);
+  file_ = nullptr;
+  size_ = 0;
+  pos_ = 0;
+}
+
+bool MovieFile::Seek(uint64_t pos) {
+  if (!file_ || pos > size_) return false;
+  if (pos == pos_) return true;
+  if (fseeko(file_, static_cast<off_t>(pos), SEEK_SET) != 0) return false;
+  pos_ = pos;
+  return true;
+}
+
+size_t MovieFile::Read(void* buf, size_t n) {
+  if (!file_ || pos_ >= size_) return 0;
+  const size_t want = static_cast<size_t>(std::min<uint64_t>(n, size_ - pos_));
+  const size_t got = std::fread(buf, 1, want, file_);
+  pos_ += got;
+  if (got < want) {
+    // A short read (the file shrank, or an I/O error): keep our position honest.
+    std::clearerr(file_);
+    const off_t now = ftello(file_);
+    if (now >= 0) pos_ = static_cast<uint64_t>(now);
+  }
+  return got;
+}
+
+bool MovieFile::ReadAt(uint64_t pos, void* buf, size_t n) {
+  if (pos > size_ || n > size_ - pos) return false;
+  return Seek(pos) && Read(buf, n) == n;
+}
+
+int MovieFile::GetByte() {
+  uint8_t b = 0;
+  return Read(&b, 1) == 1 ? b : -1;
+}

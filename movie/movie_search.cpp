@@ -1,0 +1,81 @@
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "movie/cast_list.h"
+
+int OpenCastList(const std::string& path, MovieFile& file, CastBitmapList& list, bool quiet,
+                 CastSizeFilter filter) {
+  list.Reset();
+  if (!file.Open(path)) return ReportMovieError(mvOpenFailed, path, false);
+  return ReadCastList(path, file, list, quiet, filter);
+}
+
+namespace {
+
+constexpr size_t kSearchBlock = 1u << 20;
+
+// First "RIFX" or "XFIR" in p[0, n), found through the 'F' both share, or n.
+size_t FindTagIn(const uint8_t* p, size_t n) {
+  if (n < 4) return n;
+  const uint8_t* cur = p + 1;
+  const uint8_t* last = p + n - 2;  // 'F' of a tag lies at 1..n-2 at the latest
+  while (cur <= last) {
+    const auto* f = static_cast<const uint8_t*>(std::memchr(cur, 'F', last - cur + 1));
+    if (!f) break;
+    const size_t at = static_cast<size_t>(f - p);
+    if (at >= 2 && at + 1 < n && std::memcmp(f - 2, "RIFX", 4) == 0) return at - 2;
+    if (at + 2 < n && std::memcmp(f - 1, "XFIR", 4) == 0) return at - 1;
+    cur = f + 1;
+  }
+  return n;
+}
+
+}  // namespace
+
+int64_t FindMovieTag(MovieFile& file, uint64_t from) {
+  std::vector<uint8_t> buf(kSearchBlock);
+  uint64_t pos = from;
+  while (pos + 4 <= file.size()) {
+    if (!file.Seek(pos)) return -1;
+    const size_t got = file.Read(buf.data(), buf.size());
+    if (got < 4) return -1;
+    const size_t at = FindTagIn(buf.data(), got);
+    if (at < got) return static_cast<int64_t>(pos + at);
+    // The next block starts 3 bytes back, so a tag across the boundary is seen.
+    pos += got - 3;
+  }
+  return -1;
+}
+
+uint64_t ResumeAfterMovie(MovieFile& file, const CastBitmapList& list, uint64_t start) {
+  uint64_t end = start;
+  for (const CastBitmapEntry& e : list) {
+    uint8_t len[4];
+    if (!file.ReadAt(uint64_t{e.BitmapPos} + 4, len, 4)) continue;
+    uint32_t v;
+    std::memcpy(&v, len, 4);
+    end = std::max<uint64_t>(end, uint64_t{e.BitmapPos} + FileOrder32(v, list.big_endian()));
+  }
+  return end + 4;
+}
+
+int NextProjectorMovie(const std::string& path, MovieFile& file, uint64_t& from,
+                       CastBitmapList& list, CastSizeFilter filter) {
+  for (;;) {
+    const int64_t tag = FindMovieTag(file, from);
+    if (tag < 0) {
+      list.Reset();
+      return mvNotMovie;
+    }
+    const auto at = static_cast<uint64_t>(tag);
+    if (!file.Seek(at)) return mvNotMovie;
+    const int r = ReadCastList(path, file, list, true, filter);
+    if (r == mvOk) {
+      from = ResumeAfterMovie(file, list, at);
+      return mvOk;
+    }
+    from = at + 4;
+    if (r == mvNoMemory) return r;
+  }
+}
