@@ -1,0 +1,65 @@
+#include "settings/ini_path.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "tests/support/test_files.h"
+
+namespace {
+
+TEST(IniPath, ReplacesTheProgramsExtension) {
+  const struct {
+    const char* program;
+    const char* ini;
+  } cases[] = {
+      {"/opt/lumora/lumora32", "/opt/lumora/lumora32.ini"},
+      {"/opt/lumora/lumora32.exe", "/opt/lumora/lumora32.ini"},
+      {"/opt/v1.4/lumora32", "/opt/v1.4/lumora32.ini"},
+      {"/opt/lumora/lumora.bin.x", "/opt/lumora/lumora.bin.ini"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IniPathBeside(c.program), c.ini) << c.program;
+}
+
+TEST(IniPath, StaysBesideAProgramInAWritableFolder) {
+  TempDir dir;
+  const std::string program = dir.file("lumora32");
+  EXPECT_EQ(ComputeIniFilePath(program, "/xdg", "/home/u"), dir.file("lumora32.ini"));
+}
+
+TEST(IniPath, MovesToTheUsersConfigFolderWhenTheProgramsFolderIsNotWritable) {
+  TempDir dir;
+  const std::string program = "/nonexistent-lumora-folder/bin/lumora32";
+  const std::string xdg = dir.file("xdg");
+  const std::string home = dir.file("home");
+  EXPECT_EQ(ComputeIniFilePath(program, xdg.c_str(), home.c_str()), xdg + "/lumora/lumora32.ini");
+  EXPECT_TRUE(std::filesystem::is_directory(xdg + "/lumora"));
+  // A relative XDG_CONFIG_HOME is ignored, as the base-directory rules say.
+  EXPECT_EQ(ComputeIniFilePath(program, "relative", home.c_str()),
+            home + "/.config/lumora/lumora32.ini");
+  EXPECT_EQ(ComputeIniFilePath(program, nullptr, home.c_str()),
+            home + "/.config/lumora/lumora32.ini");
+  EXPECT_TRUE(std::filesystem::is_directory(home + "/.config/lumora"));
+  // With nowhere else to go, the path beside the program stands (writes then fail).
+  EXPECT_EQ(ComputeIniFilePath(program, nullptr, nullptr), IniPathBeside(program));
+}
+
+TEST(IniPath, ReadOnlyProgramFolder) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+  TempDir dir;
+  const std::string bin = dir.file("bin");
+  std::filesystem::create_directory(bin);
+  chmod(bin.c_str(), 0555);
+  EXPECT_EQ(ComputeIniFilePath(bin + "/lumora32", dir.file("xdg").c_str(), nullptr),
+            dir.file("xdg") + "/lumora/lumora32.ini");
+  chmod(bin.c_str(), 0755);
+}
+
+TEST(IniPath, RunningProgramUsesItsRealPath) {
+  const std::string exe = std::filesystem::canonical("/proc/self/exe").string();
+  EXPECT_EQ(ComputeIniFilePath("ignored"), IniPathBeside(exe));
+}
+
+}  // namespace
