@@ -1,0 +1,176 @@
+/* LoadGIFFile: walks the blocks of a GIF file and decodes every image into the caller's slot,
+ * so that the last image of the file is the one handed back. */
+#include <stdlib.h>
+#include <string.h>
+
+#include "gifdecode/gif_dib.h"
+#include "gifdecode/gif_input.h"
+#include "gifdecode/gif_lzw.h"
+#include "gifdecode/gif_messages.h"
+#include "gifdecode/gif_rows.h"
+#include "gifdecode/picdecode.h"
+
+#define PICDECODE_EXPORT __attribute__((visibility("default")))
+
+/* File layout:
+ *   0  "GIF87a" | "GIF89a"
+ *   6  screen: width u16, height u16, flags (7: global table, 0-2: size n), background, aspect
+ *  13  global table, 3 * 2^(n+1) bytes, when flagged
+ *      blocks: ',' image | '!' extension | ';' trailer; anything else is passed over
+ * Image block after its ',':
+ *   0  left u16, top u16, width u16, height u16, flags (7: local table, 6: interlaced, 0-2: n)
+ *   9  local table when flagged, then the minimum code size and the data sub-blocks */
+enum {
+  kHeaderSize = 6,
+  kScreenSize = 7,
+  kGlobalTableOffset = 13,
+  kDescriptorSize = 9,
+  kTableFlag = 0x80,
+  kInterlaceFlag = 0x40,
+  kTableSizeMask = 0x07,
+  kMaxCodeSize = 8,
+  kImageIntroducer = 0x2C,
+  kExtensionIntroducer = 0x21,
+  kTrailer = 0x3B
+};
+
+typedef struct GifLoad {
+  GifInput in;
+  LmHandle* slot;
+  const char* path;
+  int silent;
+  int global_entries; /* 0 without a global table */
+  int images;
+  GifLzwTables tables;
+} GifLoad;
+
+static int table_entries(uint8_t flags) {
+  return (flags & kTableFlag) ? 2 << (flags & kTableSizeMask) : 0;
+}
+
+static void store_table(uint8_t* quads, const uint8_t* rgb, int entries) {
+  for (int i = 0; i < entries; i++, quads += 4, rgb += 3) {
+    quads[0] = rgb[2];
+    quads[1] = rgb[1];
+    quads[2] = rgb[0];
+    quads[3] = 0;
+  }
+}
+
+/* The local table from the current position, or the global one from offset 13. */
+static int read_table(GifLoad* load, uint8_t flags, uint8_t* quads) {
+  uint8_t rgb[3 * 256];
+  int entries = table_entries(flags);
+  if (entries) {
+    if (!gif_input_read(&load->in, rgb, (size_t)entries * 3)) return 0;
+  } else if ((entries = load->global_entries) != 0) {
+    const size_t bytes = (size_t)entries * 3;
+    if (load->in.size < kGlobalTableOffset + bytes) return 0;
+    memcpy(rgb, load->in.data + kGlobalTableOffset, bytes);
+  }
+  store_table(quads, rgb, entries);
+  return 1;
+}
+
+/* A zero-filled 8-bit block with its header, locked once; it replaces the slot's block. */
+static uint8_t* new_block(GifLoad* load, uint32_t width, uint32_t height, uint32_t* stride) {
+  *stride = gif_dib_stride(width);
+  const size_t image = (size_t)*stride * height;
+  LmHandle block = lm_block_alloc(kGifDibHeaderSize + kGifDibTableSize + image);
+  if (!block) return NULL;
+  uint8_t* start = lm_block_lock(block);
+  const GifDibHeader header = {kGifDibHeaderSize, (int32_t)width, (int32_t)height, 1, 8, 0,
+                               (uint32_t)image, 0, 0, 0, 0};
+  memcpy(start, &header, sizeof header);
+  if (*load->slot) {
+    lm_block_unlock(*load->slot);
+    lm_block_free(*load->slot);
+  }
+  *load->slot = block;
+  return start;
+}
+
+/* Decodes one image from right after its introducer. Returns 0, or an error code that ends
+ * the load. */
+static int decode_image(GifLoad* load) {
+  uint8_t desc[kDescriptorSize];
+  if (!gif_input_read(&load->in, desc, sizeof desc)) return kGifNotGif;
+  const uint32_t width = gif_le16(desc + 4), height = gif_le16(desc + 6);
+  uint32_t stride;
+  uint8_t* start = new_block(load, width, height, &stride);
+  if (!start) return kGifNoMemory;
+  load->images++;
+  uint8_t* const quads = start + kGifDibHeaderSize;
+  if (!read_table(load, desc[8], quads)) return 0;
+
+  const int min_size = gif_input_byte(&load->in);
+  if (min_size < 0) return 0;
+  if (min_size > kMaxCodeSize) {
+    gif_report_bad_code_size(min_size);
+    gif_input_skip_sub_blocks(&load->in);
+    return 0;
+  }
+  GifRows rows;
+  gif_rows_init(&rows, quads + kGifDibTableSize, stride, width, height,
+                (desc[8] & kInterlaceFlag) != 0);
+  gif_lzw_decode(&load->in, (unsigned)min_size, &rows, &load->tables);
+  return 0;
+}
+
+static void skip_extension(GifInput* in) {
+  if (gif_input_byte(in) >= 0) gif_input_skip_sub_blocks(in);
+}
+
+/* Reads blocks up to the trailer. Returns the load's result before reporting. */
+static int read_blocks(GifLoad* load, int version89) {
+  for (;;) {
+    const int introducer = gif_input_byte(&load->in);
+    if (introducer < 0) return kGifReadError;
+    if (introducer == kTrailer) break;
+    if (introducer == kExtensionIntroducer) {
+      skip_extension(&load->in);
+    } else if (introducer == kImageIntroducer) {
+      const int error = decode_image(load);
+      if (error) return error;
+    }
+  }
+  return load->images == 0 && version89 ? 2 : 1;
+}
+
+static int load_file(GifLoad* load) {
+  uint8_t head[kHeaderSize + kScreenSize];
+  if (!gif_input_read(&load->in, head, sizeof head)) return kGifNotGif;
+  const int version87 = memcmp(head, "GIF87a", kHeaderSize) == 0;
+  const int version89 = memcmp(head, "GIF89a", kHeaderSize) == 0;
+  if (!version87 && !version89) return kGifNotGif;
+  load->global_entries = table_entries(head[10]);
+  load->in.pos = kGlobalTableOffset + (size_t)load->global_entries * 3;
+  return read_blocks(load, version89);
+}
+
+PICDECODE_EXPORT int LoadGIFFile(const char* path, LmHandle* slot, int quiet) {
+  GifLoad* load = calloc(1, sizeof *load);
+  if (!load) return gif_report(kGifNoMemory, path, 0);
+  LmHandle own = NULL;
+  load->slot = slot ? slot : &own;
+  load->path = path;
+  load->silent = quiet == 1;
+
+  int result;
+  switch (gif_input_open(&load->in, path)) {
+    case kGifOpened:
+      result = load_file(load);
+      gif_input_close(&load->in);
+      break;
+    case kGifOpenNoMemory:
+      result = kGifNoMemory;
+      break;
+    default:
+      result = kGifCantOpen;
+      break;
+  }
+  const int silent = load->silent;
+  free(load);
+  lm_block_free(own);
+  return result >= 100 ? gif_report((enum GifError)result, path, silent) : result;
+}
