@@ -38,13 +38,33 @@ TEST(ParseProfileInt, ParsesAsTheWindowSystemDoes) {
     const char* text;
     int value;
   } cases[] = {
-      {"0", 0},          {"75", 75},       {"-5", -5},        {"+7", 7},
-      {"  42", 42},      {"\t-3", -3},     {"12abc", 12},     {"1 2", 1},
-      {"abc", 0},        {"-", 0},         {"+-1", 0},        {"--1", 0},
-      {"- 1", 0},        {"0x1F", 31},     {"0x1f", 31},      {"-0x10", -16},
-      {"0x", 0},         {"0xG", 0},       {"0X10", 0},       {"010", 10},
-      {"1.5", 1},        {"2147483647", 2147483647},          {"-2147483648", INT32_MIN},
-      {"4294967295", -1}, {"4294967296", 0}, {"0xFFFFFFFF", -1}, {"２", 0},
+      {"0", 0},
+      {"75", 75},
+      {"-5", -5},
+      {"+7", 7},
+      {"  42", 42},
+      {"\t-3", -3},
+      {"12abc", 12},
+      {"1 2", 1},
+      {"abc", 0},
+      {"-", 0},
+      {"+-1", 0},
+      {"--1", 0},
+      {"- 1", 0},
+      {"0x1F", 31},
+      {"0x1f", 31},
+      {"-0x10", -16},
+      {"0x", 0},
+      {"0xG", 0},
+      {"0X10", 0},
+      {"010", 10},
+      {"1.5", 1},
+      {"2147483647", 2147483647},
+      {"-2147483648", INT32_MIN},
+      {"4294967295", -1},
+      {"4294967296", 0},
+      {"0xFFFFFFFF", -1},
+      {"２", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -85,9 +105,9 @@ TEST(PrivateProfile, ReadsHandWrittenFilesWithLfOrCrlf) {
   for (const char* eol : {"\r\n", "\n"}) {
     SCOPED_TRACE(eol == std::string("\n") ? "LF" : "CRLF");
     const std::string e = eol;
-    Put(ini, "; comment" + e + "orphan=1" + e + "  [ Slide Show ]  " + e + "  JPG\x95\x69\x8e\xbf =  250  " +
-                 e + "empty=" + e + "quoted=\"  padded  \"" + e + "single='x'" + e + "odd=\"x" +
-                 e + "noequals" + e + "[Other]" + e + "k=2");
+    Put(ini, "; comment" + e + "orphan=1" + e + "  [ Slide Show ]  " + e +
+                 "  JPG\x95\x69\x8e\xbf =  250  " + e + "empty=" + e + "quoted=\"  padded  \"" + e +
+                 "single='x'" + e + "odd=\"x" + e + "noequals" + e + "[Other]" + e + "k=2");
     EXPECT_EQ(GetPrivateProfileInt("Slide Show", "JPG品質", 0, ini), 250);
     EXPECT_EQ(Get("Slide Show", "empty", ini), "");
     EXPECT_EQ(GetPrivateProfileInt("Slide Show", "empty", 9, ini), 9);
@@ -105,21 +125,160 @@ TEST(PrivateProfile, MatchesNamesWithoutAsciiCaseOnly) {
   TempDir dir;
   const std::string ini = dir.file("case.ini");
   // "ア" is 83 41 and "ャ" is 83 61 in CP932: folding bytes would make them equal.
-  PutCp932(ini, "[Slide Show]\r\nFilerUse=1\r\n[ア]\r\nキー=a\r\n[ャ]\r\nキー=b\r\n[Ａ]\r\nx=c\r\n");
+  PutCp932(ini,
+           "[Slide Show]\r\nFilerUse=1\r\n[ア]\r\nキー=a\r\n[ャ]\r\nキー=b\r\n[Ａ]\r\nx=c\r\n");
   const struct {
     const char* section;
     const char* key;
     const char* value;
   } cases[] = {
-      {"slide show", "FILERUSE", "1"},  {"SLIDE SHOW", "filerUse", "1"},
-      {"SlideShow", "FilerUse", "<absent>"}, {"Slide Show", "FilerUs", "<absent>"},
-      {"ア", "キー", "a"},              {"ャ", "キー", "b"},
-      {"Ａ", "X", "c"},                 {"ａ", "x", "<absent>"},  // full width is not folded
+      {"slide show", "FILERUSE", "1"},
+      {"SLIDE SHOW", "filerUse", "1"},
+      {"SlideShow", "FilerUse", "<absent>"},
+      {"Slide Show", "FilerUs", "<absent>"},
+      {"ア", "キー", "a"},
+      {"ャ", "キー", "b"},
+      {"Ａ", "X", "c"},
+      {"ａ", "x", "<absent>"},  // full width is not folded
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.section) + "/" + c.key);
     EXPECT_EQ(Get(c.section, c.key, ini), c.value);
   }
+}
+
+TEST(PrivateProfile, DeletesKeysAndSectionsAndKeepsEverythingElseByteForByte) {
+  TempDir dir;
+  const std::string ini = dir.file("keep.ini");
+  // A comment, a line that is not CP932 (a lead byte without its trail) and odd spacing must
+  // survive rewrites.
+  const std::string head = "; kept\r\n[A]\r\n  k = 1 \r\nbad=\x82\r\n";
+  Put(ini, head + "[B]\r\nx=1\r\ny=2\r\n\r\n[C]\nz=3\n[b]\r\nx=dup\r\n");
+  ASSERT_TRUE(WritePrivateProfileString("b", "X", std::nullopt, ini));
+  EXPECT_EQ(Bytes(ini), head + "[B]\r\ny=2\r\n\r\n[C]\r\nz=3\r\n[b]\r\n");
+  ASSERT_TRUE(WritePrivateProfileString("B", std::nullopt, std::nullopt, ini));
+  EXPECT_EQ(Bytes(ini), head + "[C]\r\nz=3\r\n");
+  ASSERT_TRUE(WritePrivateProfileString("A", "new", "v", ini));
+  ASSERT_TRUE(WritePrivateProfileString("A", "K", "1", ini));  // same value: file untouched
+  EXPECT_EQ(Bytes(ini), "; kept\r\n[A]\r\n  k = 1 \r\nnew=v\r\nbad=\x82\r\n[C]\r\nz=3\r\n");
+  EXPECT_EQ(Get("A", "bad", ini), "<absent>");
+}
+
+TEST(PrivateProfile, NewKeysGoAfterTheLastKeyOfTheFirstMatchingSection) {
+  TempDir dir;
+  const std::string ini = dir.file("order.ini");
+  Put(ini, "[S]\r\na=1\r\n; note\r\n\r\n[T]\r\n[S]\r\nb=2\r\n");
+  ASSERT_TRUE(WritePrivateProfileString("S", "c", "3", ini));
+  ASSERT_TRUE(WritePrivateProfileString("S", "b", "4", ini));  // found in the second [S]
+  EXPECT_EQ(Bytes(ini), "[S]\r\na=1\r\nc=3\r\n; note\r\n\r\n[T]\r\n[S]\r\nb=4\r\n");
+  EXPECT_EQ((GetPrivateProfileSection("s", ini)),
+            (std::vector<ProfileEntry>{{"a", "1"}, {"c", "3"}, {"b", "4"}}));
+}
+
+TEST(PrivateProfile, RefusesWritesThatWouldNotReadBack) {
+  const struct {
+    const char* section;
+    const char* key;
+    std::string value;
+  } cases[] = {
+      {"S", "k", "😀"},        {"S", "😀", "v"},    {"😀", "k", "v"},
+      {"S", "k", "a\r\nb=c"}, {"S", "k", "a\nb"}, {"S", "k", std::string("a\0b", 3)},
+      {"S", "k=x", "v"},      {"S", ";k", "v"},   {"S", "[k", "v"},
+      {"S", "", "v"},         {"S", " k", "v"},   {"S", "k\t", "v"},
+      {"", "k", "v"},         {" S", "k", "v"},   {"S\n", "k", "v"},
+      {"S", "k", "bad\xff"},
+  };
+  TempDir dir;
+  const std::string ini = dir.file("refuse.ini");
+  ASSERT_TRUE(WritePrivateProfileString("S", "k", "old", ini));
+  const std::string before = Bytes(ini);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.section) + "/" + c.key + "/" + c.value);
+    EXPECT_FALSE(WritePrivateProfileString(c.section, c.key, c.value, ini));
+    EXPECT_FALSE(WritePrivateProfileSection(c.section, {{c.key, c.value}}, ini));
+    EXPECT_EQ(Bytes(ini), before);
+  }
+  EXPECT_FALSE(WritePrivateProfileString("S", "k", "v", dir.file("no/such/folder.ini")));
+}
+
+TEST(PrivateProfile, ValuesRoundTripExactly) {
+  TempDir dir;
+  const std::string ini = dir.file("round.ini");
+  for (const char* v : {"", " ", " lead", "trail ", "\"q\"", "'q'", "\"", "'x\"", "\"\"", "a=b",
+                        "[x]", "; not a comment", "C:\\画像\\表示", "ﾃﾞｨﾚｸﾄﾘ"}) {
+    SCOPED_TRACE(v);
+    ASSERT_TRUE(WritePrivateProfileString("S", "k", v, ini));
+    EXPECT_EQ(Get("S", "k", ini), v);
+  }
+}
+
+TEST(PrivateProfile, CutsAtTheBufferSizeOnACharacterBoundary) {
+  TempDir dir;
+  const std::string ini = dir.file("cut.ini");
+  ASSERT_TRUE(WritePrivateProfileString("S", "k", "ab画像", ini));  // 2 + 3 + 3 bytes
+  const struct {
+    size_t size;
+    const char* value;
+  } cases[] = {{0, ""}, {1, ""}, {3, "ab"}, {5, "ab"}, {6, "ab画"}, {9, "ab画像"}, {100, "ab画像"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    std::string out = "stale";
+    const size_t n = GetPrivateProfileString("S", "k", "", out, c.size, ini);
+    EXPECT_EQ(n, out.size());
+    EXPECT_EQ(out, c.value);
+  }
+}
+
+TEST(PrivateProfile, AnUnreadableFileIsNeitherReadNorReplaced) {
+  TempDir dir;
+  const std::string ini = dir.file("folder.ini");
+  std::filesystem::create_directory(ini);
+  EXPECT_EQ(GetPrivateProfileInt("S", "k", 3, ini), 3);
+  EXPECT_FALSE(WritePrivateProfileString("S", "k", "v", ini));
+  EXPECT_FALSE(WritePrivateProfileString("S", std::nullopt, std::nullopt, ini));
+  EXPECT_TRUE(std::filesystem::is_directory(ini));
+}
+
+TEST(PrivateProfile, RewritingKeepsTheModeAndWritesThroughSymbolicLinks) {
+  TempDir dir;
+  const std::string real = dir.file("real.ini");
+  const std::string link = dir.file("link.ini");
+  ASSERT_TRUE(WritePrivateProfileString("S", "k", "1", real));
+  chmod(real.c_str(), 0640);
+  std::filesystem::create_symlink(real, link);
+  ASSERT_TRUE(WritePrivateProfileString("S", "k", "2", link));
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(Get("S", "k", real), "2");
+  struct stat st {};
+  ASSERT_EQ(stat(real.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST(PrivateProfile, ConcurrentWritersLoseNoKey) {
+  TempDir dir;
+  const std::string ini = dir.file("race.ini");
+  constexpr int kThreads = 6;
+  constexpr int kKeys = 15;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      for (int k = 0; k < kKeys; ++k)
+        WritePrivateProfileString("S", std::to_string(t * kKeys + k), "v", ini);
+    });
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(GetPrivateProfileSection("S", ini).size(), size_t{kThreads * kKeys});
+}
+
+TEST(PrivateProfile, SectionWriteReplacesAllSectionsOfThatName) {
+  TempDir dir;
+  const std::string ini = dir.file("sec.ini");
+  Put(ini, "[L]\r\n1=a\r\n[M]\r\nm=1\r\n[l]\r\n2=b\r\n");
+  ASSERT_TRUE(WritePrivateProfileSection("L", {{"1", "x"}, {"2", " y"}}, ini));
+  EXPECT_EQ(Bytes(ini), "[M]\r\nm=1\r\n\r\n[L]\r\n1=x\r\n2=\" y\"\r\n");
+  EXPECT_EQ(GetPrivateProfileSection("L", ini),
+            (std::vector<ProfileEntry>{{"1", "x"}, {"2", " y"}}));
+  ASSERT_TRUE(WritePrivateProfileSection("L", {}, ini));
+  EXPECT_EQ(Bytes(ini), "[M]\r\nm=1\r\n\r\n");
 }
 
 }  // namespace
