@@ -23,7 +23,6 @@ TDib::TDib(const std::string& path) {
 }
 
 TDib::~TDib() {
-  if (info_) lm_block_unlock(block_);
   if (owns_) lm_block_free(block_);
 }
 
@@ -37,7 +36,10 @@ LmHandle TDib::ReleaseHandle() {
 void TDib::Attach() {
   const size_t size = lm_block_size(block_);
   if (size < kDibHeaderSize) return;
+  // Blocks never move, so the address stays good after the unlock; keeping no lock lets a view
+  // outlive the block it looked at (a slot replaced under it) without touching freed memory.
   auto* start = static_cast<uint8_t*>(lm_block_lock(block_));
+  lm_block_unlock(block_);
   auto* info = reinterpret_cast<BitmapInfoHeader*>(start);
   const bool shape_ok = info->biSize == kDibHeaderSize && info->biCompression == 0 &&
                         KnownDepth(info->biBitCount) && info->biWidth > 0 && info->biHeight > 0 &&
@@ -48,10 +50,7 @@ void TDib::Attach() {
       shape_ok ? DibStride(info->biBitCount, static_cast<uint32_t>(info->biWidth)) : 0;
   const uint64_t needed = kDibHeaderSize + 4 * uint64_t{entries} +
                           uint64_t{stride} * static_cast<uint32_t>(info->biHeight);
-  if (!shape_ok || needed > size) {
-    lm_block_unlock(block_);
-    return;
-  }
+  if (!shape_ok || needed > size) return;
   info_ = info;
   colors_count_ = entries;
   stride_ = stride;
