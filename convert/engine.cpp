@@ -1,0 +1,332 @@
+#include "convert/engine.h"
+
+#include <unistd.h>
+
+#include <strings.h>
+#include <cstdarg>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include "convert/convert_texts.h"
+#include "convert/image_part.h"
+#include "convert/output_file.h"
+#include "convert/output_names.h"
+#include "image/bmp_file.h"
+#include "image/dib.h"
+#include "image/gif_library.h"
+#include "image/jpeg_file.h"
+#include "image/pcd_file.h"
+#include "image/pixel_ops.h"
+#include "movie/cast_bitmap.h"
+#include "movie/cast_list.h"
+#include "platform/message_box.h"
+
+namespace {
+
+struct KindPattern {
+  const char* pattern;
+  InputKind kind;
+};
+
+// In the order they are tried; a pattern matches the extension's first characters.
+constexpr KindPattern kKinds[] = {
+    {".dir", InputKind::kMovie}, {".dxr", InputKind::kMovie}, {".exe", InputKind::kProjector},
+    {".pcd", InputKind::kPcd},   {".jp", InputKind::kJpeg},   {".dib", InputKind::kBmp},
+    {".bmp", InputKind::kBmp},   {".gif", InputKind::kGif},
+};
+
+// The file-list pattern of each file type, without its "*".
+constexpr const char* kTypePatterns[] = {".pcd", ".dir", ".dxr", ".jp",
+                                         ".bmp", ".dib", ".exe", ".gif"};
+
+bool ExtensionStartsWith(const std::string& ext, const char* pattern) {
+  return strncasecmp(ext.c_str(), pattern, std::strlen(pattern)) == 0;
+}
+
+std::string Format(const char* format, ...) {
+  char buffer[1024];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  return buffer;
+}
+
+int ReadStill(InputKind kind, const std::string& in, DibSlot& slot, const TViewSettings& s) {
+  switch (kind) {
+    case InputKind::kPcd:
+      return ReadPcdFile(in, slot, s.PcdSize, 0);
+    case InputKind::kJpeg:
+      return ReadJpegFile(in, slot, kJpegConverter, 24);
+    case InputKind::kBmp:
+      return ReadBmpFile(in, slot);
+    case InputKind::kGif:
+      return LoadGifFile(in, slot, 0);
+    default:
+      return 0;
+  }
+}
+
+CastSizeFilter SizeFilter(const TViewSettings& s) {
+  return {static_cast<uint16_t>(s.DxrWidth), static_cast<uint16_t>(s.DxrHeight)};
+}
+
+bool SameFolder(const std::string& a, const std::string& b) {
+  if (strcasecmp(a.c_str(), b.c_str()) == 0) return true;
+  std::error_code ec;
+  return std::filesystem::equivalent(a, b, ec);
+}
+
+}  // namespace
+
+InputKind KindOfName(const std::string& name) {
+  const std::string ext = ExtensionOf(name);
+  if (ext.empty()) return InputKind::kNone;
+  for (const KindPattern& k : kKinds) {
+    if (ExtensionStartsWith(ext, k.pattern)) return k.kind;
+  }
+  return InputKind::kNone;
+}
+
+bool NameMatchesFileType(const std::string& name, int file_type) {
+  const bool known = file_type >= 0 && file_type < 8;
+  const char* pattern = known ? kTypePatterns[file_type] : ".bmp";
+  const std::string ext = ExtensionOf(name);
+  if (ext.empty()) return false;
+  // "*.jp*" takes any extension that starts so; the others are whole extensions.
+  if (std::strcmp(pattern, ".jp") == 0) return ExtensionStartsWith(ext, pattern);
+  return strcasecmp(ext.c_str(), pattern) == 0;
+}
+
+bool OverwriteQuestionNeeded(const ConversionOptions& o) {
+  const bool same_type = (o.OutputFormat == kOutputBmp && o.FileType == 4) ||
+                         (o.OutputFormat == kOutputJpeg && o.FileType == 3);
+  return same_type && SameFolder(o.InputDir, o.OutputDir);
+}
+
+bool AskOverwrite() {
+  return lm_message_box(convert_text::kSameFolders, convert_text::kWarningCaption, LM_MB_YESNO) ==
+         LM_IDYES;
+}
+
+ConversionEngine::ConversionEngine(const ConversionOptions& options, const ConversionHooks& hooks)
+    : options_(options), hooks_(hooks) {}
+
+bool ConversionEngine::Cancelled() const {
+  return hooks_.CancelRequested && hooks_.CancelRequested->load() != 0;
+}
+
+void ConversionEngine::Gauge(int percent) {
+  if (hooks_.gauge) hooks_.gauge->SetGaugeValue(percent);
+}
+
+void ConversionEngine::Text(const std::string& text) {
+  if (hooks_.gauge) hooks_.gauge->SetGaugeText(text);
+}
+
+void ConversionEngine::Pump() {
+  if (hooks_.pump) hooks_.pump();
+}
+
+void ConversionEngine::Failed(const std::string& path) {
+  ++failures_;
+  if (hooks_.gauge) hooks_.gauge->FileFailed(path);
+}
+
+void ConversionEngine::RunConversion(const std::vector<std::string>& names) {
+  const int n = static_cast<int>(names.size());
+  for (int k = 0; k < n && !Cancelled(); ++k) {
+    ConvertFile(JoinPath(options_.InputDir, names[k]), JoinPath(options_.OutputDir, names[k]),
+                names[k], k, n);
+  }
+}
+
+bool ConversionEngine::ConvertFile(const std::string& in, const std::string& out,
+                                   const std::string& shown, int k, int n) {
+  const InputKind kind = KindOfName(in);
+  switch (kind) {
+    case InputKind::kNone:
+      return false;
+    case InputKind::kMovie:
+      ConvertMovieFile(in, out);
+      return true;
+    case InputKind::kProjector:
+      ConvertProjector(in, out);
+      return true;
+    default:
+      ConvertStill(kind, in, out, shown, k, n);
+      return true;
+  }
+}
+
+void ConversionEngine::ConvertStill(InputKind kind, const std::string& in, const std::string& out,
+                                    const std::string& shown, int k, int n) {
+  Text(Format(convert_text::kConvertingItemFormat, shown.c_str(), k + 1, n));
+  DibSlot handle;
+  const bool read = ReadStill(kind, in, handle, options_.Settings) == 1 && handle;
+  auto view = read ? std::make_unique<TDib>(handle.get(), false) : nullptr;
+  Resized resized = Resized::kDropped;
+  if (view && view->IsOk())
+    resized = options_.ResizeOn == 1 ? ResizeStill(handle, view) : Resized::kDone;
+  if (resized == Resized::kDone) {
+    WriteStill(*view, out);
+  } else {
+    Failed(in);
+  }
+  view.reset();
+  handle.reset();
+  if (resized != Resized::kFailed) Gauge((k + 1) * 100 / n);
+  Pump();
+}
+
+ConversionEngine::Resized ConversionEngine::ResizeStill(DibSlot& handle,
+                                                        std::unique_ptr<TDib>& view) {
+  if (view->BitsPerPixel() == 8) {
+    DibSlot expanded;
+    if (ExpandTo24(*view, nullptr, expanded) != 1 || !expanded) return Resized::kDropped;
+    view.reset();
+    handle = std::move(expanded);
+    view = std::make_unique<TDib>(handle.get(), false);
+    if (!view->IsOk()) return Resized::kDropped;
+  } else if (view->NumColors() >= 1 && view->NumColors() <= 16) {
+    lm_message_box(convert_text::kSixteenColours, "", LM_MB_OK);
+    return Resized::kDropped;
+  }
+  const int rate = options_.ResizeRate;
+  DibSlot result;
+  const int ok = rate < 100 ? ReduceImage(rate, *view, result) : EnlargeImage(rate, *view, result);
+  if (ok != 1) return Resized::kFailed;
+  view.reset();
+  handle = std::move(result);
+  view = std::make_unique<TDib>(handle.get(), false);
+  return view->IsOk() ? Resized::kDone : Resized::kFailed;
+}
+
+void ConversionEngine::WriteStill(const TDib& image, const std::string& out) {
+  const int format = options_.OutputFormat == kOutputBmp ? kOutputBmp : kOutputJpeg;
+  const uint32_t colours = image.NumColors();
+  // Only 24-bit pictures are cut: the part is read three bytes per pixel.
+  const bool cut =
+      options_.CutImage == 1 && (colours == 0 || colours > 256) && image.BitsPerPixel() == 24;
+  bool written = false;
+  std::string path = ReplaceExtension(out, OutputExtension(format));
+  if (cut) {
+    const ImagePart part = FindImagePart(image, options_.Settings);
+    WriteImagePart(out, image, part, options_.Settings, format, &written);
+  } else {
+    written = WriteImageFile(image, path, format, options_.Settings);
+  }
+  if (written) {
+    if (hooks_.gauge) hooks_.gauge->FileWritten(path);
+  } else {
+    Failed(path);
+  }
+}
+
+bool ConversionEngine::MakeFolder(const std::string& folder) {
+  std::error_code ec;
+  namespace fs = std::filesystem;
+  const bool made = fs::create_directory(folder, ec) || fs::is_directory(folder, ec);
+  const bool entered = fs::is_directory(folder, ec) && access(folder.c_str(), X_OK) == 0;
+  if (entered) return true;
+  lm_message_box(made ? convert_text::kCannotEnter : convert_text::kNoFolder,
+                 convert_text::kErrorCaption, LM_MB_OK | LM_MB_ICONWARNING);
+  return false;
+}
+
+void ConversionEngine::ConvertMovieFile(const std::string& in, const std::string& out) {
+  const std::string folder = StripExtension(out);
+  if (!MakeFolder(folder)) return Failed(in);
+  Gauge(0);
+  Text(Format(convert_text::kConvertingMovieFormat, in.c_str()));
+  MovieFile file;
+  CastBitmapList list;
+  if (OpenCastList(in, file, list, false, SizeFilter(options_.Settings)) != mvOk) return Failed(in);
+  if (!list.empty()) ConvertMembers(in, file, folder, list);
+}
+
+void ConversionEngine::ConvertProjector(const std::string& in, const std::string& out) {
+  MovieFile file;
+  if (!file.Open(in)) {
+    lm_message_box(Format(convert_text::kCantOpenFormat, in.c_str()).c_str(),
+                   convert_text::kErrorBangCaption, LM_MB_OK | LM_MB_ICONWARNING);
+    return Failed(in);
+  }
+  const std::string folder = StripExtension(out);
+  if (!MakeFolder(folder)) return Failed(in);
+  const std::string prefix = JoinPath(folder, "");
+  int m = 1;
+  uint64_t from = 0;
+  while (!Cancelled()) {
+    const int64_t p = FindMovieTag(file, from);
+    if (p < 0) break;
+    ConvertScanPos = static_cast<uint64_t>(p);
+    if (!file.Seek(ConvertScanPos)) break;
+    const int r = ConvertMovieAt(in, file, prefix + std::to_string(m));
+    from = ConvertScanPos + 4;
+    if (r == 1) ++m;
+  }
+}
+
+int ConversionEngine::ConvertMovieAt(const std::string& in, MovieFile& file,
+                                     const std::string& base) {
+  const uint64_t start = file.Tell();
+  if (!MakeFolder(base)) {
+    Failed(in);
+    return 0;
+  }
+  Gauge(0);
+  Text(Format(convert_text::kConvertingMovieFormat, in.c_str()));
+  if (!file.Seek(start)) return 0;
+  CastBitmapList list;
+  const int r = ReadCastList(in, file, list, true, SizeFilter(options_.Settings));
+  // A false "RIFX" is no failure; a real movie that cannot be listed is.
+  if (r != mvOk && r != mvNotMovie) Failed(in);
+  if (r != mvOk || list.empty()) return 0;
+  for (const CastBitmapEntry& e : list) {
+    uint8_t length[4];
+    if (!file.ReadAt(uint64_t{e.BitmapPos} + 4, length, 4)) continue;
+    uint32_t stored;
+    std::memcpy(&stored, length, 4);
+    const uint64_t end = uint64_t{e.BitmapPos} + FileOrder32(stored, list.big_endian());
+    if (end > ConvertScanPos) ConvertScanPos = end;
+  }
+  return ConvertMembers(in, file, base, list);
+}
+
+int ConversionEngine::ConvertMembers(const std::string& in, MovieFile& file,
+                                     const std::string& folder, const CastBitmapList& list) {
+  const int format = options_.OutputFormat == kOutputBmp ? kOutputBmp : kOutputJpeg;
+  std::string name = MovieOutputBase(folder) + OutputExtension(format);
+  const int count = static_cast<int>(list.count());
+  int result = 1;
+  for (int i = 0; i < count; ++i) {
+    DibSlot slot;
+    if (DecodeCastBitmap(static_cast<size_t>(i), slot, list, file, options_.Settings.UseDirPalette,
+                         options_.ProgramDir) != mvOk) {
+      Failed(in);
+      return 0;
+    }
+    TDib image(slot.get(), false);
+    if (!image.IsOk()) {
+      lm_message_box(convert_text::kBitmapOpen, convert_text::kErrorCaption, LM_MB_OK);
+      Failed(in);
+      return 0;
+    }
+    NumberedName(name, i);
+    if (WriteImageFile(image, name, format, options_.Settings)) {
+      result = 1;
+      if (hooks_.gauge) hooks_.gauge->FileWritten(name);
+    } else {
+      lm_message_box(convert_text::kFileOpen, convert_text::kErrorCaption, LM_MB_OK);
+      result = 0;
+      Failed(name);
+    }
+    Gauge((i + 1) * 100 / count);
+    Text(Format(convert_text::kConvertingItemFormat, in.c_str(), i + 1, count));
+    Pump();
+    if (Cancelled()) break;
+  }
+  return result;
+}

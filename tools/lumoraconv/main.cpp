@@ -1,0 +1,162 @@
+// lumoraconv: the batch converter's engine for scripts, with parallel jobs and a cancel by Ctrl+C.
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+#include <filesystem>
+#include <iostream>
+#include <thread>
+
+#include "convert/engine.h"
+#include "image/gif_library.h"
+#include "movie/movie_listing.h"
+#include "platform/message_box.h"
+#include "tools/lumoraconv/progress_line.h"
+#include "tools/lumoraconv/tool_args.h"
+#include "tools/lumoraconv/tool_plan.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::atomic<int> g_cancel{0};
+
+// The first Ctrl+C lets the current files finish; a second one ends the program at once.
+void OnInterrupt(int) {
+  g_cancel.store(1);
+  std::signal(SIGINT, SIG_DFL);
+}
+
+std::string ProgramDir() {
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string(".") : exe.parent_path().string();
+}
+
+struct MessageContext {
+  ProgressLine* progress;
+  bool yes;
+};
+
+// Boxes become "caption: text" lines; questions are answered by --yes.
+int ShowMessage(void* context, const char* text, const char* caption, unsigned flags) {
+  auto* c = static_cast<MessageContext*>(context);
+  c->progress->Line(*caption ? std::string(caption) + ": " + text : std::string(text));
+  const unsigned buttons = flags & 0xF;
+  if (buttons == LM_MB_YESNO || buttons == LM_MB_YESNOCANCEL) return c->yes ? LM_IDYES : LM_IDNO;
+  return LM_IDOK;
+}
+
+class ToolGauge : public ConversionGauge {
+ public:
+  explicit ToolGauge(ProgressLine& progress) : progress_(progress) {}
+  void SetGaugeValue(int) override {}
+  void SetGaugeText(const std::string& text) override { progress_.SetText(text); }
+  void FileFailed(const std::string& path) override {
+    progress_.Line("lumoraconv: not converted: " + path);
+  }
+  void FileWritten(const std::string&) override { ++written; }
+  int written = 0;
+
+ private:
+  ProgressLine& progress_;
+};
+
+struct RunTotals {
+  std::atomic<int> failures{0};
+  std::atomic<int> written{0};
+};
+
+void Worker(const ConversionOptions& options, const ToolPlan& plan, std::atomic<size_t>& next,
+            ProgressLine& progress, RunTotals& totals) {
+  ToolGauge gauge(progress);
+  ConversionHooks hooks;
+  hooks.gauge = &gauge;
+  hooks.CancelRequested = &g_cancel;
+  ConversionEngine engine(options, hooks);
+  for (size_t t = next++; t < plan.tasks.size() && g_cancel.load() == 0; t = next++) {
+    for (const ToolFile& f : plan.tasks[t]) {
+      if (g_cancel.load() != 0) break;
+      engine.ConvertFile(f.in, f.out, f.shown, f.index, plan.total);
+      progress.FileDone();
+    }
+  }
+  totals.failures += engine.Failures();
+  totals.written += gauge.written;
+}
+
+int Convert(const ToolArgs& args) {
+  const std::string program_dir = ProgramDir();
+  LoadGifLibrary(program_dir);
+  std::string ini = args.settings_file;
+  if (ini.empty()) {
+    ini = (fs::path(program_dir) / "lumora32.ini").string();
+  } else if (!fs::is_regular_file(ini)) {
+    std::cerr << "lumoraconv: --settings " << ini << ": no such file\n";
+    return kExitUsage;
+  }
+  std::error_code ec;
+  const std::string out_dir = fs::absolute(args.output_dir, ec).lexically_normal().string();
+  ToolPlan plan;
+  std::string error;
+  if (!PlanInputs(args, out_dir, GifLibraryLoaded, plan, error)) {
+    std::cerr << "lumoraconv: " << error << "\n";
+    return kExitUsage;
+  }
+  ConversionOptions options;
+  options.Settings = ApplySettingOptions(args, LoadViewSettings(ini));
+  options.OutputFormat = args.format;
+  options.CutImage = args.cut ? 1 : 0;
+  options.ResizeOn = args.resize ? 1 : 0;
+  options.ResizeRate = args.resize.value_or(100);
+  options.OutputDir = out_dir;
+  options.ProgramDir = program_dir;
+
+  ProgressLine progress(plan.total, !args.quiet && isatty(STDERR_FILENO));
+  MessageContext context{&progress, args.yes};
+  lm_set_message_handler(&ShowMessage, &context, nullptr);
+  if (PlanNeedsOverwriteQuestion(plan, args.format, out_dir) && !AskOverwrite()) {
+    lm_set_message_handler(nullptr, nullptr, nullptr);
+    return kExitFailed;
+  }
+  fs::create_directories(out_dir, ec);
+  if (!fs::is_directory(out_dir)) {
+    std::cerr << "lumoraconv: cannot create " << out_dir << "\n";
+    return kExitFailed;
+  }
+  std::signal(SIGINT, OnInterrupt);
+  const int jobs =
+      args.jobs > 0 ? args.jobs : static_cast<int>(std::thread::hardware_concurrency());
+  const size_t workers =
+      std::min<size_t>(std::max(jobs, 1), std::max<size_t>(plan.tasks.size(), 1));
+  std::atomic<size_t> next{0};
+  RunTotals totals;
+  std::vector<std::thread> threads;
+  for (size_t i = 1; i < workers; ++i) {
+    threads.emplace_back(Worker, std::cref(options), std::cref(plan), std::ref(next),
+                         std::ref(progress), std::ref(totals));
+  }
+  Worker(options, plan, next, progress, totals);
+  for (auto& t : threads) t.join();
+  std::signal(SIGINT, SIG_DFL);
+  progress.Finish();
+  lm_set_message_handler(nullptr, nullptr, nullptr);
+  const bool cancelled = g_cancel.load() != 0;
+  if (!args.quiet) {
+    std::cerr << "lumoraconv: " << totals.written.load() << " pictures written, "
+              << totals.failures.load() << " failures" << (cancelled ? ", cancelled" : "") << "\n";
+  }
+  return totals.failures.load() == 0 && !cancelled ? kExitOk : kExitFailed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ToolArgs args;
+  if (auto code = ParseToolArgs(argc, argv, args, std::cout, std::cerr)) return *code;
+  if (!args.list_file.empty()) {
+    const int r = PrintMovieListing(args.list_file, std::cout);
+    return r == 0 ? kExitOk : kExitFailed;
+  }
+  return Convert(args);
+}

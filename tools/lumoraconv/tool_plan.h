@@ -1,0 +1,28 @@
+// The work of one lumoraconv run: its inputs expanded to files, grouped so that files that
+// write the same output are converted one after another by the same worker.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/lumoraconv/tool_args.h"
+
+struct ToolFile {
+  std::string in;     // full path
+  std::string out;    // output folder + the input's name
+  std::string shown;  // name in the progress text
+  int index = 0;      // place among all files, from 0
+};
+
+struct ToolPlan {
+  std::vector<std::vector<ToolFile>> tasks;  // each task's files run in order, on one worker
+  int total = 0;
+};
+
+// Expands files and folders (a folder gives its files of the offered types, sorted by name, or
+// only those of --type). False with `error` set for a missing input or an unsupported file.
+bool PlanInputs(const ToolArgs& args, const std::string& output_dir, bool gif_available,
+                ToolPlan& plan, std::string& error);
+
+// True when some input would be overwritten by its own output (same folder, same type).
+bool PlanNeedsOverwriteQuestion(const ToolPlan& plan, int format, const std::string& output_dir);
