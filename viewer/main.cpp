@@ -1,0 +1,11 @@
+// lumora32: the platform's entry point. Everything else is in the viewer library.
+#include <QApplication>
+
+#include "viewer/desktop_services.h"
+#include "viewer/owl_main.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  InstallDesktopServices();
+  return OwlMain(argc, argv);
+}

@@ -1,0 +1,47 @@
+#include "viewer/owl_main.h"
+
+#include <QApplication>
+
+#include "resources/resources.h"
+#include "viewer/frame.h"
+#include "viewer/program_values.h"
+#include "viewer/view_window.h"
+#include "viewer/viewer_texts.h"
+
+TBmpViewApp::TBmpViewApp(const QString& name, int argc, char** argv)
+    : name_(name), argc_(argc), argv_(argv) {
+  InitLumoraResources();
+}
+
+TBmpViewApp::~TBmpViewApp() {
+  if (MainFrame == frame_.get()) MainFrame = nullptr;
+}
+
+void TBmpViewApp::InitMainWindow(ViewerServices* services) {
+  auto* client = new TBmpViewWindow(services);
+  frame_ = std::make_unique<TavoraFrame>(name_, client);
+  frame_->BuildToolBar();
+  MainFrame = frame_.get();
+  frame_->AssignMenu();
+  CmdLineFile = JoinCommandLine(argc_, argv_);
+}
+
+void TBmpViewApp::InitInstance(ViewerServices* services) {
+  InitMainWindow(services);
+  frame_->show();
+  frame_->Client()->SetupWindow();
+  frame_->Client()->setAcceptDrops(true);
+}
+
+int TBmpViewApp::Run() {
+  InitInstance();
+  return QApplication::exec();
+}
+
+int OwlMain(int argc, char* argv[]) {
+  InitProgramPaths(RunningProgramPath(argc > 0 ? argv[0] : ""));
+  // The stored toolbar choice of the settings dialog is not applied: the toolbar shows at start.
+  ShowToolbar = 1;
+  TBmpViewApp app(QString::fromUtf8(kAppName), argc, argv);
+  return app.Run();
+}
