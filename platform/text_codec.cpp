@@ -45,7 +45,13 @@ std::optional<std::string> Cp932Codec::ToUtf8(std::string_view cp932) {
 }
 
 std::optional<std::string> Cp932Codec::ToCp932(std::string_view utf8) {
-  return Convert(to_cp932_, utf8);
+  // Some characters map onto the code of a look-alike (U+301C WAVE DASH becomes 81 60, which
+  // reads back as U+FF5E): only a conversion that reads back unchanged counts.
+  std::optional<std::string> cp932 = Convert(to_cp932_, utf8);
+  if (!cp932) return cp932;
+  const std::optional<std::string> back = Convert(to_utf8_, *cp932);
+  if (!back || *back != utf8) return std::nullopt;
+  return cp932;
 }
 
 std::optional<std::string> Cp932ToUtf8(std::string_view cp932) {

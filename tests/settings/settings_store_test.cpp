@@ -47,18 +47,18 @@ TEST(SettingsStore, WritesNamesInCp932ByteForByte) {
 
 TEST(SettingsStore, EveryNameIsStorable) {
   const char* names[] = {
-      ini::kSectionSlideShow, ini::kSectionEnvironment, ini::kSectionImageDir,
-      ini::kSectionFileList,  ini::kSectionDirFileList, ini::kSectionSendFName,
-      ini::kSectionConvert,   ini::kKeyDisplayOrder,    ini::kKeyDisplayPosition,
-      ini::kKeyEffectMode,    ini::kKeySlideSeconds,    ini::kKeyPcdSize,
-      ini::kKeyJpegQuality,   ini::kKeyDxrWidth,        ini::kKeyDxrHeight,
-      ini::kKeyProgressiveJpeg, ini::kKeyPcdRLow,       ini::kKeyPcdRHigh,
-      ini::kKeyPcdGLow,       ini::kKeyPcdGHigh,        ini::kKeyPcdBLow,
-      ini::kKeyPcdBHigh,      ini::kKeyUseDirPalette,   ini::kKeyImageSelect,
-      ini::kKeyAutoDisplay,   ini::kKeyFilerLink,       ini::kKeyToolbar,
-      ini::kKeyImageDir,      ini::kKeySendFName,       ini::kKeyFileType,
-      ini::kKeyOutputFormat,  ini::kKeyCutImage,        ini::kKeyInputDir,
-      ini::kKeyOutputDir,     ini::kKeyResizeOn,        ini::kKeyResizeRate,
+      ini::kSectionSlideShow,   ini::kSectionEnvironment, ini::kSectionImageDir,
+      ini::kSectionFileList,    ini::kSectionDirFileList, ini::kSectionSendFName,
+      ini::kSectionConvert,     ini::kKeyDisplayOrder,    ini::kKeyDisplayPosition,
+      ini::kKeyEffectMode,      ini::kKeySlideSeconds,    ini::kKeyPcdSize,
+      ini::kKeyJpegQuality,     ini::kKeyDxrWidth,        ini::kKeyDxrHeight,
+      ini::kKeyProgressiveJpeg, ini::kKeyPcdRLow,         ini::kKeyPcdRHigh,
+      ini::kKeyPcdGLow,         ini::kKeyPcdGHigh,        ini::kKeyPcdBLow,
+      ini::kKeyPcdBHigh,        ini::kKeyUseDirPalette,   ini::kKeyImageSelect,
+      ini::kKeyAutoDisplay,     ini::kKeyFilerLink,       ini::kKeyToolbar,
+      ini::kKeyImageDir,        ini::kKeySendFName,       ini::kKeyFileType,
+      ini::kKeyOutputFormat,    ini::kKeyCutImage,        ini::kKeyInputDir,
+      ini::kKeyOutputDir,       ini::kKeyResizeOn,        ini::kKeyResizeRate,
   };
   TempDir dir;
   const std::string ini = dir.file("all.ini");
@@ -88,7 +88,7 @@ TEST(SettingsStore, ReadsAHandWrittenCp932FileWithCrlfLines) {
       "[\x89\xe6\x91\x9c\xc3\xde\xa8\xda\xb8\xc4\xd8]\r\n"
       "\xc3\xde\xa8\xda\xb8\xc4\xd8=/home/\x8e\xca\x90\x5e\r\n"  // ﾃﾞｨﾚｸﾄﾘ=/home/写真
       "[\x89\xe6\x91\x9c\x95\xcf\x8a\xb7\xca\xdf\xd7\xd2\xb0\xc0]\r\n"  // [画像変換ﾊﾟﾗﾒｰﾀ]
-      "\x8f\x6f\x97\xcd\xc3\xde\xa8\xda\xb8\xc4\xd8=/out\r\n"          // 出力ﾃﾞｨﾚｸﾄﾘ
+      "\x8f\x6f\x97\xcd\xc3\xde\xa8\xda\xb8\xc4\xd8=/out\r\n"  // 出力ﾃﾞｨﾚｸﾄﾘ
       "imageChgRate1=50\r\n");
   TViewSettings expected;
   expected.DisplayOrder = 1;
@@ -127,7 +127,7 @@ TEST(SettingsStore, ClampsOnlyTheJpegQualityAtLoad) {
   const struct {
     const char* text;
     int32_t quality;
-  } cases[] = {{"250", 100}, {"-5", 0}, {"101", 100}, {"100", 100}, {"0", 0},
+  } cases[] = {{"250", 100}, {"-5", 0},  {"101", 100}, {"100", 100}, {"0", 0},
                {"-1", 0},    {"75", 75}, {"", 75},     {"abc", 0},   {"0x40", 64}};
   TempDir dir;
   const std::string ini = dir.file("q.ini");
@@ -150,8 +150,10 @@ TEST(TProfile, GetStringIsTrueOnlyWhenSomethingWasCopied) {
     const char* default_value;
     bool result;
     const char* value;
-  } cases[] = {{"full", "", true, "x"},        {"empty", "", false, ""},
-               {"empty", "def", false, ""},     {"absent", "", false, ""},
+  } cases[] = {{"full", "", true, "x"},
+               {"empty", "", false, ""},
+               {"empty", "def", false, ""},
+               {"absent", "", false, ""},
                {"absent", "def", true, "def"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.key) + "/" + c.default_value);
@@ -187,7 +189,7 @@ TEST(TProfile, RefusedWritesLeaveTheFileUnchanged) {
   const TProfile p(ini::kSectionImageDir, ini);
   ASSERT_TRUE(p.WriteString(ini::kKeyImageDir, "/old"));
   const std::string before = Bytes(ini);
-  for (const char* text : {"/写真/😀", "/caf\xc3\xa9", "a\r\nb=c", "bad\xff"}) {
+  for (const char* text : {"/写真/😀", "/写真\xe3\x80\x9c", "/caf\xc3\xa9", "a\r\nb=c", "bad\xff"}) {
     SCOPED_TRACE(text);
     EXPECT_FALSE(p.WriteString(ini::kKeyImageDir, text));
     EXPECT_EQ(Bytes(ini), before);
