@@ -41,7 +41,8 @@ TEST(NumberedList, ReadStopsAtTheFirstEmptyOrAbsentKey) {
 TEST(NumberedList, WriteReplacesTheSectionAndSkipsEmptyEntries) {
   TempDir dir;
   const std::string ini = dir.file("list.ini");
-  const std::string text = "[FILEName]\r\n1=old\r\n2=old\r\n3=old\r\n[Slide Show]\r\nAutoDisp=0\r\n";
+  const std::string text =
+      "[FILEName]\r\n1=old\r\n2=old\r\n3=old\r\n[Slide Show]\r\nAutoDisp=0\r\n";
   WriteAll(ini, {text.begin(), text.end()});
   ASSERT_TRUE(WriteNumberedList(ini, ini::kSectionFileList, {"/写真/a.jpg", "", "/b.bmp"}));
   EXPECT_EQ(Bytes(ini),
