@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "movie/movie_listing.h"
+#include "tests/movie/movie_test_util.h"
+#include "tests/support/message_recorder.h"
+
+using movie_fixture::BitmapSpec;
+using movie_fixture::BuildProjector;
+using movie_fixture::MovieSpec;
+using movie_fixture::ProjectorSpec;
+
+namespace {
+
+MovieSpec Movie(bool be, std::vector<uint16_t> widths) {
+  MovieSpec m;
+  m.big_endian = be;
+  for (uint16_t w : widths) {
+    BitmapSpec b;
+    b.width = w;
+    b.height = 6;
+    m.bitmaps.push_back(b);
+  }
+  return m;
+}
+
+TEST(Projector, FindsEveryMovieAndNoFalseTagShowsABox) {
+  MessageRecorder boxes;
+  ProjectorSpec spec;
+  spec.movies = {Movie(true, {3, 4}), Movie(false, {5}), Movie(true, {0})};  // the last lists none
+  const movie_fixture::Projector p = BuildProjector(spec);
+  ASSERT_GE(p.false_tags.size(), 4u);
+  TempDir dir;
+  WriteAll(dir.file("p.exe"), p.bytes);
+  MovieFile file;
+  ASSERT_TRUE(file.Open(dir.file("p.exe")));
+  uint64_t from = 0;
+  std::vector<uint64_t> starts;
+  std::vector<size_t> counts;
+  CastBitmapList list;
+  while (NextProjectorMovie("p.exe", file, from, list, {0, 0}) == mvOk) {
+    starts.push_back(list.movie_start());
+    counts.push_back(list.count());
+  }
+  EXPECT_EQ(starts, p.movie_starts);
+  EXPECT_EQ(counts, (std::vector<size_t>{2, 1, 0}));
+  EXPECT_EQ(boxes.count(), 0u);
+}
+
+TEST(Projector, DecodesMembersOfAMovieFurtherIntoTheFile) {
+  ProjectorSpec spec;
+  spec.movies = {Movie(false, {7})};
+  const movie_fixture::Projector p = BuildProjector(spec);
+  TempDir dir;
+  WriteAll(dir.file("p.exe"), p.bytes);
+  MovieFile file;
+  ASSERT_TRUE(file.Open(dir.file("p.exe")));
+  uint64_t from = 0;
+  CastBitmapList list;
+  ASSERT_EQ(NextProjectorMovie("p.exe", file, from, list, {0, 0}), mvOk);
+  DibSlot slot;
+  ASSERT_EQ(DecodeCastBitmap(0, slot, list, file, palBuiltin1, ""), 0);
+  const Picture pic(slot.get());
+  const std::vector<uint32_t> px = movie_fixture::PixelsOf(spec.movies[0].bitmaps[0]);
+  EXPECT_EQ(pic.index(3, 2), px[2 * 7 + 3]);
+  // The search resumes past the movie's last bitmap chunk.
+  EXPECT_GT(from, list[0].BitmapPos);
+}
+
+TEST(Projector, TagsAcrossReadBlocksAreFound) {
+  TempDir dir;
+  for (size_t at : {size_t{0}, (size_t{1} << 20) - 2, (size_t{1} << 20) - 1, size_t{1} << 20,
+                    (size_t{3} << 20) - 4}) {
+    std::vector<uint8_t> bytes((size_t{3} << 20), 'F');
+    std::memcpy(&bytes[at], at % 2 ? "XFIR" : "RIFX", 4);
+    WriteAll(dir.file("t"), bytes);
+    MovieFile f;
+    ASSERT_TRUE(f.Open(dir.file("t")));
+    EXPECT_EQ(FindMovieTag(f, 0), static_cast<int64_t>(at));
+    EXPECT_EQ(FindMovieTag(f, at + 1), -1);
+  }
+}
+
+TEST(Projector, ListingShowsEachMovie) {
+  ProjectorSpec spec;
+  spec.movies = {Movie(true, {3}), Movie(false, {4, 5})};
+  const movie_fixture::Projector p = BuildProjector(spec);
+  TempDir dir;
+  WriteAll(dir.file("p.exe"), p.bytes);
+  std::ostringstream out;
+  EXPECT_EQ(PrintMovieListing(dir.file("p.exe"), out), 0);
+  const std::string s = out.str();
+  EXPECT_NE(s.find("movie at " + std::to_string(p.movie_starts[0]) +
+                   " (RIFX, big-endian): 1 bitmap member\n"),
+            std::string::npos)
+      << s;
+  EXPECT_NE(s.find("movie at " + std::to_string(p.movie_starts[1]) +
+                   " (XFIR, little-endian): 2 bitmap members\n"),
+            std::string::npos)
+      << s;
+  std::ostringstream none;
+  WriteAll(dir.file("empty"), std::vector<uint8_t>(100, 'R'));
+  EXPECT_EQ(PrintMovieListing(dir.file("empty"), none), 1);
+}
+
+}  // namespace
