@@ -1,0 +1,238 @@
+// lumoraconv over generated inputs: its options, its output tree, its exit statuses.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "image/dib.h"
+#include "tests/convert/movie_builder.h"
+#include "tests/convert/picture.h"
+#include "tests/fixtures/bmp_fixture.h"
+#include "tests/support/test_files.h"
+#include "tools/lumoraconv/tool_args.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kTool = std::string(LUMORA_BIN_DIR) + "/lumoraconv";
+
+struct Outcome {
+  int status;
+  std::string err;
+};
+
+// Runs the tool with stderr captured; stdout goes to `out_file` when given.
+Outcome RunTool(const std::vector<std::string>& args, const TempDir& temp) {
+  std::string command = kTool;
+  for (const std::string& a : args) command += " '" + a + "'";
+  const std::string err_file = temp.file("stderr.txt");
+  command += " >" + temp.file("stdout.txt") + " 2>" + err_file + " </dev/null";
+  const int raw = std::system(command.c_str());
+  const std::vector<uint8_t> err = ReadAll(err_file);
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, std::string(err.begin(), err.end())};
+}
+
+std::map<std::string, std::vector<uint8_t>> TreeBytes(const fs::path& root) {
+  std::map<std::string, std::vector<uint8_t>> tree;
+  for (const auto& e : fs::recursive_directory_iterator(root)) {
+    const std::string rel = fs::relative(e.path(), root).string();
+    tree[rel] = e.is_directory() ? std::vector<uint8_t>{} : ReadAll(e.path().string());
+  }
+  return tree;
+}
+
+void WritePicture(const std::string& path, int w, int h, int seed) {
+  DibSlot slot = MakePicture(w, h, [=](int x, int y) {
+    return Bgr{static_cast<uint8_t>(x * seed), static_cast<uint8_t>(y + seed), 40};
+  });
+  TDib view(slot.get(), false);
+  ASSERT_TRUE(view.WriteFile(path));
+}
+
+// A folder of stills, a movie and a projector, with two inputs of the same name elsewhere.
+void FillInputs(const TempDir& temp) {
+  fs::create_directories(temp.file("in/sub"));
+  for (int i = 0; i < 12; ++i) {
+    WritePicture(temp.file("in/p" + std::to_string(i) + ".bmp"), 30 + i, 20 + i, i + 1);
+  }
+  BmpFixture eight;
+  eight.width = 16;
+  eight.height = 9;
+  WriteAll(temp.file("in/eight.dib"), MakeBmp(eight));
+  WriteAll(temp.file("in/SAMPLE.DIR"), BuildMovie({{12, 6, 10}, {8, 5, 20}, {10, 10, 30}}));
+  WriteAll(temp.file("in/PROJ.EXE"),
+           BuildProjector({{{12, 6, 1}}, {{6, 6, 3}}}, {'x', 'R', 'I', 'F', 'X', 'y'}));
+  WriteAll(temp.file("in/readme.txt"), {'h', 'i'});
+  WritePicture(temp.file("in/sub/p0.bmp"), 5, 5, 9);
+}
+
+TEST(Lumoraconv, JobsGiveTheSameTreeAsOneJob) {
+  TempDir temp;
+  FillInputs(temp);
+  const std::string ini = temp.file("settings.ini");
+  WriteAll(ini, {});
+  for (const char* jobs : {"1", "8"}) {
+    const Outcome r =
+        RunTool({"-q", "-f", "bmp", "--min-size", "4x4", "--resize", "70", "--cut", "--settings",
+                 ini, "-j", jobs, "-o", temp.file(std::string("out") + jobs), temp.file("in"),
+                 temp.file("in/sub/p0.bmp")},
+                temp);
+    EXPECT_EQ(r.status, 0) << r.err;
+  }
+  const auto one = TreeBytes(temp.file("out1"));
+  EXPECT_EQ(one, TreeBytes(temp.file("out8")));
+  for (const char* name : {"p0.bmp", "p11.bmp", "eight.bmp", "SAMPLE/SAMP0003.bmp",
+                           "PROJ/1/10000001.bmp", "PROJ/2/20000001.bmp"}) {
+    EXPECT_TRUE(one.count(name)) << name;
+  }
+  EXPECT_FALSE(one.count("readme.txt"));
+  EXPECT_FALSE(one.count("PROJ/3"));
+  // The later p0.bmp (from sub, 5 x 5 at 70 %) wins, as it does with one job.
+  auto p0 = ReadPicture(temp.file("out8/p0.bmp"));
+  ASSERT_TRUE(p0);
+  EXPECT_EQ(p0->Width(), 3);
+}
+
+TEST(Lumoraconv, TypeNarrowsAFolderAndJpegIsTheDefaultFormat) {
+  TempDir temp;
+  FillInputs(temp);
+  const Outcome r = RunTool({"-q", "--type", "DIR", "--min-size", "4x4", "--settings",
+                             temp.file("none.ini"), "-o", temp.file("out"), temp.file("in")},
+                            temp);
+  EXPECT_EQ(r.status, 2) << r.err;  // a --settings file that does not exist
+  const Outcome ok = RunTool(
+      {"-q", "--type", "dir", "--min-size", "4x4", "-o", temp.file("out"), temp.file("in")}, temp);
+  EXPECT_EQ(ok.status, 0) << ok.err;
+  std::vector<std::string> names;
+  for (const auto& e : fs::recursive_directory_iterator(temp.file("out"))) {
+    names.push_back(fs::relative(e.path(), temp.file("out")).string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"SAMPLE", "SAMPLE/SAMP0001.jpg", "SAMPLE/SAMP0002.jpg",
+                                             "SAMPLE/SAMP0003.jpg"}));
+}
+
+TEST(Lumoraconv, SameFolderQuestionRefusesWithoutYes) {
+  TempDir temp;
+  fs::create_directories(temp.file("pics"));
+  WritePicture(temp.file("pics/PIC.BMP"), 6, 4, 3);
+  const auto before = ReadAll(temp.file("pics/PIC.BMP"));
+  const Outcome no = RunTool({"-f", "bmp", "-o", temp.file("pics"), temp.file("pics")}, temp);
+  EXPECT_EQ(no.status, 1);
+  EXPECT_NE(no.err.find("警告!!: 入出力ディレクトリが同じです、"), std::string::npos) << no.err;
+  EXPECT_FALSE(fs::exists(temp.file("pics/PIC.bmp")));
+  EXPECT_EQ(ReadAll(temp.file("pics/PIC.BMP")), before);
+  const Outcome yes =
+      RunTool({"--yes", "-f", "bmp", "-o", temp.file("pics"), temp.file("pics")}, temp);
+  EXPECT_EQ(yes.status, 0) << yes.err;
+  EXPECT_TRUE(fs::exists(temp.file("pics/PIC.bmp")));
+}
+
+TEST(Lumoraconv, ExitStatusesAndMessages) {
+  TempDir temp;
+  WriteAll(temp.file("bad.bmp"), {'B', 'M', 0});
+  WriteAll(temp.file("four.bmp"), [] {
+    BmpFixture f;
+    f.bits = 4;
+    return MakeBmp(f);
+  }());
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* in_err;
+  } cases[] = {
+      {{"--help"}, 0, ""},
+      {{"--version"}, 0, ""},
+      {{"-o", temp.file("o")}, 2, "INPUT"},
+      {{temp.file("bad.bmp")}, 2, "-o"},
+      {{"-f", "png", "-o", temp.file("o"), temp.file("bad.bmp")}, 2, "png"},
+      {{"--resize", "1000", "-o", temp.file("o"), temp.file("bad.bmp")}, 2, "resize"},
+      {{"--border", "0-16,0-16", "-o", temp.file("o"), temp.file("bad.bmp")}, 2, "border"},
+      {{"--min-size", "20", "-o", temp.file("o"), temp.file("bad.bmp")}, 2, "min-size"},
+      {{"-o", temp.file("o"), temp.file("missing.bmp")}, 2, "no such file"},
+      {{"-o", temp.file("o"), temp.file("stderr.txt")}, 2, "not a file type"},
+      {{"-o", temp.file("o"), temp.file("bad.bmp")}, 1, "not converted"},
+      {{"--resize", "50", "-o", temp.file("o"), temp.file("four.bmp")},
+       1,
+       "１６色以下は対応していません\nlumoraconv: not converted"},
+      {{"--resize", "0", "-o", temp.file("o"), temp.file("four.bmp")}, 1, "１６色以下"},
+  };
+  WriteAll(temp.file("stderr.txt"), {});
+  for (const Case& c : cases) {
+    const Outcome r = RunTool(c.args, temp);
+    EXPECT_EQ(r.status, c.status) << c.args[0] << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.in_err), std::string::npos) << c.args[0] << "\n" << r.err;
+  }
+}
+
+TEST(Lumoraconv, ListsMovies) {
+  TempDir temp;
+  WriteAll(temp.file("m.dir"), BuildMovie({{12, 6, 1}}));
+  EXPECT_EQ(RunTool({"--list", temp.file("m.dir")}, temp).status, 0);
+  EXPECT_FALSE(ReadAll(temp.file("stdout.txt")).empty());
+  WriteAll(temp.file("x.dir"), {'n', 'o'});
+  EXPECT_NE(RunTool({"--list", temp.file("x.dir")}, temp).status, 0);
+}
+
+TEST(Lumoraconv, InterruptLeavesOnlyCompleteFiles) {
+  TempDir temp;
+  fs::create_directories(temp.file("in"));
+  for (int i = 0; i < 60; ++i)
+    WritePicture(temp.file("in/b" + std::to_string(i) + ".bmp"), 600, 400, i);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (!freopen("/dev/null", "w", stderr)) _exit(126);
+    execl(kTool.c_str(), "lumoraconv", "-q", "-j", "2", "-f", "bmp", "--resize", "150", "-o",
+          temp.file("out").c_str(), temp.file("in").c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  usleep(150 * 1000);
+  kill(pid, SIGINT);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  size_t complete = 0;
+  for (const auto& e : fs::directory_iterator(temp.file("out"))) {
+    EXPECT_EQ(e.path().extension(), ".bmp") << e.path();
+    auto pic = ReadPicture(e.path().string());
+    ASSERT_TRUE(pic) << e.path();
+    EXPECT_EQ(pic->Width(), 900);
+    ++complete;
+  }
+  if (complete < 60) {
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+  }
+}
+
+TEST(ToolArgs, OptionsOverrideTheSettingsFile) {
+  ToolArgs args;
+  const char* argv[] = {
+      "lumoraconv", "--quality", "90",       "--progressive", "--pcd-size", "2",  "--palette", "1",
+      "--min-size", "100x50",    "--border", "1-2,3-4,5-255", "-o",         "/o", "x.bmp"};
+  std::ostringstream out, err;
+  ASSERT_FALSE(ParseToolArgs(static_cast<int>(std::size(argv)), argv, args, out, err)) << err.str();
+  TViewSettings loaded;
+  loaded.JpegQuality = 10;
+  loaded.DisplayOrder = 7;
+  const TViewSettings s = ApplySettingOptions(args, loaded);
+  EXPECT_EQ(s.JpegQuality, 90);
+  EXPECT_EQ(s.ProgressiveJpeg, 1);
+  EXPECT_EQ(s.PcdSize, 2);
+  EXPECT_EQ(s.UseDirPalette, 1);
+  EXPECT_EQ(s.DxrWidth, 100);
+  EXPECT_EQ(s.DxrHeight, 50);
+  EXPECT_EQ(s.PcdRLow, 1);
+  EXPECT_EQ(s.PcdGHigh, 4);
+  EXPECT_EQ(s.PcdBHigh, 255);
+  EXPECT_EQ(s.DisplayOrder, 7);
+  EXPECT_EQ(args.format, 1);
+  const TViewSettings untouched = ApplySettingOptions(ToolArgs{}, loaded);
+  EXPECT_EQ(untouched.JpegQuality, 10);
+}
+
+}  // namespace
