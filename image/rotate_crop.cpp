@@ -27,24 +27,26 @@ bool AllocLike(const TDib& source, uint32_t width, uint32_t height, DibSlot& out
   return true;
 }
 
-// Square tiles keep both the rows read and the rows written in cache for the quarter turns.
-constexpr int kTile = 64;
+// Square tiles keep the source rows read and the result rows written in cache (and their pages
+// in the TLB) during the quarter turns.
+constexpr int kTile = 32;
 
-template <int kBytes>
-void QuarterTurn(const TDib& src, const TDib& dst, bool clockwise) {
+// Source column j becomes result row j (clockwise) or W - 1 - j; walking the column down the
+// picture walks that row right to left (clockwise) or left to right.
+template <int kBytes, bool kClockwise>
+void QuarterTurn(const TDib& src, const TDib& dst) {
   const int w = src.Width(), h = src.Height();
-  for (int i0 = 0; i0 < h; i0 += kTile) {
-    const int i1 = std::min(h, i0 + kTile);
-    for (int j0 = 0; j0 < w; j0 += kTile) {
-      const int j1 = std::min(w, j0 + kTile);
+  const ptrdiff_t in_step = -static_cast<ptrdiff_t>(src.Stride());
+  constexpr ptrdiff_t kOutStep = kClockwise ? -kBytes : kBytes;
+  for (int j0 = 0; j0 < w; j0 += kTile) {
+    const int j1 = std::min(w, j0 + kTile);
+    for (int i0 = 0; i0 < h; i0 += kTile) {
+      const int n = std::min(h, i0 + kTile) - i0;
       for (int j = j0; j < j1; ++j) {
-        // Source column j becomes result row j (clockwise) or W - 1 - j, walked along i.
-        uint8_t* out = dst.Row(clockwise ? j : w - 1 - j);
-        const uint8_t* in = src.Bits() + size_t(j) * kBytes;
-        for (int i = i0; i < i1; ++i) {
-          const int x = clockwise ? h - 1 - i : i;
-          std::memcpy(out + size_t(x) * kBytes, in + size_t(h - 1 - i) * src.Stride(), kBytes);
-        }
+        const uint8_t* in = src.Row(i0) + ptrdiff_t{j} * kBytes;
+        uint8_t* out =
+            dst.Row(kClockwise ? j : w - 1 - j) + ptrdiff_t{kClockwise ? h - 1 - i0 : i0} * kBytes;
+        for (int k = 0; k < n; ++k, in += in_step, out += kOutStep) std::memcpy(out, in, kBytes);
       }
     }
   }
@@ -64,8 +66,10 @@ template <int kBytes>
 void Turn(const TDib& src, const TDib& dst, int kind) {
   if (kind == 1) {
     HalfTurn<kBytes>(src, dst);
+  } else if (kind == 0) {
+    QuarterTurn<kBytes, true>(src, dst);
   } else {
-    QuarterTurn<kBytes>(src, dst, kind == 0);
+    QuarterTurn<kBytes, false>(src, dst);
   }
 }
 

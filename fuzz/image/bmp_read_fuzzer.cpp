@@ -1,0 +1,36 @@
+// libFuzzer target for the BMP reader: any input must be read or refused without an over-read,
+// and whatever is read must survive the operations that walk its rows.
+#include <cstddef>
+#include <cstdint>
+
+#include "image/bmp_file.h"
+#include "image/dib.h"
+#include "image/pixel_ops.h"
+#include "platform/message_box.h"
+
+namespace {
+
+int Silent(void*, const char*, const char*, unsigned) {
+  return LM_IDOK;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool quiet = (lm_set_message_handler(Silent, nullptr, nullptr), true);
+  (void)quiet;
+  lm_block_set_limit(size_t{64} << 20);
+  DibSlot slot;
+  ReadBmp(data, size, slot);
+  TDib dib(slot.get(), false);
+  if (!dib.IsOk()) return 0;
+  DibSlot out;
+  if (dib.BitsPerPixel() == 8) {
+    ExpandTo24(dib, nullptr, out);
+    CropDib(dib, out, 1, 1, 1000, 1000, 0);
+  } else if (dib.BitsPerPixel() == 24) {
+    ReduceTo256(dib, out);
+    RotateDib(dib, out, 0);
+  }
+  return 0;
+}
