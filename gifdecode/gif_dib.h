@@ -26,6 +26,8 @@ _Static_assert(sizeof(GifDibHeader) == 40, "the info header is 40 bytes");
 enum { kGifDibHeaderSize = 40, kGifDibTableSize = 4 * 256 };
 
 /* Row length of an 8-bit picture, padded to four bytes. */
-static inline uint32_t gif_dib_stride(uint32_t width) { return (width + 3u) & ~3u; }
+static inline uint32_t gif_dib_stride(uint32_t width) {
+  return (width + 3u) & ~3u;
+}
 
 #endif

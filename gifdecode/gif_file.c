@@ -79,8 +79,8 @@ static uint8_t* new_block(GifLoad* load, uint32_t width, uint32_t height, uint32
   LmHandle block = lm_block_alloc(kGifDibHeaderSize + kGifDibTableSize + image);
   if (!block) return NULL;
   uint8_t* start = lm_block_lock(block);
-  const GifDibHeader header = {kGifDibHeaderSize, (int32_t)width, (int32_t)height, 1, 8, 0,
-                               (uint32_t)image, 0, 0, 0, 0};
+  const GifDibHeader header = {
+      kGifDibHeaderSize, (int32_t)width, (int32_t)height, 1, 8, 0, (uint32_t)image, 0, 0, 0, 0};
   memcpy(start, &header, sizeof header);
   if (*load->slot) {
     lm_block_unlock(*load->slot);

@@ -49,8 +49,7 @@ GifOpenResult gif_input_open(GifInput* in, const char* path) {
     close(fd);
     return kGifOpenFailed;
   }
-  const size_t expected =
-      S_ISREG(st.st_mode) && st.st_size > 0 ? (size_t)st.st_size : (size_t)0;
+  const size_t expected = S_ISREG(st.st_mode) && st.st_size > 0 ? (size_t)st.st_size : (size_t)0;
   const GifOpenResult result = read_all(fd, in, expected);
   close(fd);
   if (result != kGifOpened) gif_input_close(in);

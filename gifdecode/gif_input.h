@@ -46,6 +46,8 @@ static inline void gif_input_skip_sub_blocks(GifInput* in) {
   while ((length = gif_input_byte(in)) > 0) in->pos += (size_t)length;
 }
 
-static inline uint16_t gif_le16(const uint8_t* p) { return (uint16_t)(p[0] | (p[1] << 8)); }
+static inline uint16_t gif_le16(const uint8_t* p) {
+  return (uint16_t)(p[0] | (p[1] << 8));
+}
 
 #endif

@@ -20,9 +20,9 @@ typedef struct GifLzwTables {
 } GifLzwTables;
 
 typedef enum GifLzwEnd {
-  kGifLzwEndCode,  /* the end code; input resumes after the last byte it took */
-  kGifLzwDataEnd,  /* the sub-blocks or the file ended */
-  kGifLzwBadCode   /* a code the table cannot know; the image's remaining data was skipped */
+  kGifLzwEndCode, /* the end code; input resumes after the last byte it took */
+  kGifLzwDataEnd, /* the sub-blocks or the file ended */
+  kGifLzwBadCode  /* a code the table cannot know; the image's remaining data was skipped */
 } GifLzwEnd;
 
 /* Decodes from in->pos, which must be at the first length byte. min_size is 0..8. */

@@ -3,12 +3,7 @@
 #ifndef PICDECODE_GIF_MESSAGES_H
 #define PICDECODE_GIF_MESSAGES_H
 
-enum GifError {
-  kGifCantOpen = 100,
-  kGifNoMemory = 101,
-  kGifNotGif = 201,
-  kGifReadError = 202
-};
+enum GifError { kGifCantOpen = 100, kGifNoMemory = 101, kGifNotGif = 201, kGifReadError = 202 };
 
 /* Shows the box of `code` unless `silent` says otherwise (101 always shows) and returns the
  * result LoadGIFFile gives for it: the code, or 0 for 100 and 201 when silent. */

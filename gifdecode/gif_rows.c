@@ -13,8 +13,8 @@ static void point_at(GifRows* rows) {
                   : NULL;
 }
 
-void gif_rows_init(GifRows* rows, uint8_t* pixels, uint32_t stride, uint32_t width,
-                   uint32_t height, int interlaced) {
+void gif_rows_init(GifRows* rows, uint8_t* pixels, uint32_t stride, uint32_t width, uint32_t height,
+                   int interlaced) {
   rows->pixels = pixels;
   rows->stride = stride;
   rows->width = width;

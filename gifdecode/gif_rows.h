@@ -9,14 +9,14 @@ typedef struct GifRows {
   uint8_t* pixels; /* the first row in memory, which is the bottom of the picture */
   uint32_t stride, width, height;
   int interlaced;
-  int pass;      /* 0..3 while interlaced */
-  uint32_t y;    /* picture row, counted from the top */
-  uint8_t* row;  /* the current row, or NULL once no row is left */
+  int pass;     /* 0..3 while interlaced */
+  uint32_t y;   /* picture row, counted from the top */
+  uint8_t* row; /* the current row, or NULL once no row is left */
   uint32_t col;
 } GifRows;
 
-void gif_rows_init(GifRows* rows, uint8_t* pixels, uint32_t stride, uint32_t width,
-                   uint32_t height, int interlaced);
+void gif_rows_init(GifRows* rows, uint8_t* pixels, uint32_t stride, uint32_t width, uint32_t height,
+                   int interlaced);
 /* The current row is full: moves to the next one (or to none). */
 void gif_rows_next(GifRows* rows);
 

@@ -1,0 +1,223 @@
+// The LZW decoder on hand-made and broken code streams: table growth and limits, codes the
+// table cannot know, data ending anywhere, and where block reading resumes after an image.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "tests/fixtures/gif_fixture.h"
+#include "tests/gif/gif_test_util.h"
+#include "tests/support/message_recorder.h"
+
+namespace {
+
+std::vector<uint8_t> FileWithCodes(uint16_t width, uint16_t height, std::vector<uint8_t> codes,
+                                   unsigned min_size = 2, size_t chunk = 255) {
+  GifImage image;
+  image.width = width;
+  image.height = height;
+  image.min_size = min_size;
+  image.codes = std::move(codes);
+  image.chunk = chunk;
+  return GifWriter(width, height).GlobalTable(GifTestPalette(4)).Image(image).Bytes();
+}
+
+std::vector<uint8_t> Codes(unsigned min_size, std::initializer_list<int> codes) {
+  GifCodeStream s(min_size);
+  for (int c : codes)
+    s.Code(c < 0 ? s.next() + static_cast<unsigned>(-c - 1) : static_cast<unsigned>(c));
+  return s.Bytes();
+}
+constexpr int kNext = -1;        // the next free code
+constexpr int kBeyondNext = -2;  // one above it
+
+std::vector<uint8_t> RandomPixels(size_t n, unsigned colours, uint32_t seed) {
+  std::mt19937 rng(seed);
+  std::vector<uint8_t> px(n);
+  for (auto& p : px) p = static_cast<uint8_t>(rng() % colours);
+  return px;
+}
+
+TEST(GifLzw, StringsTheTableIsDefiningRepeatTheirFirstByte) {
+  // clear, 1, then the code being defined: "1" + "1"; then 6 again is "11".
+  const GifPicture pic = DecodeGifBytes(FileWithCodes(5, 1, Codes(2, {4, 1, kNext, 6, 5})));
+  EXPECT_EQ(pic.result, 1);
+  EXPECT_EQ(pic.pixels, (std::vector<uint8_t>{1, 1, 1, 1, 1}));
+}
+
+TEST(GifLzw, ClearCodesResetTheTableAndAStreamMayStartWithoutOne) {
+  const GifPicture pic = DecodeGifBytes(FileWithCodes(6, 1, Codes(2, {1, 2, 6, 4, 3, 0, 6, 5})));
+  EXPECT_EQ(pic.pixels, (std::vector<uint8_t>{1, 2, 1, 2, 3, 0}));
+}
+
+TEST(GifLzw, RoundTripsOverTableLimitsAndSubBlockSizes) {
+  struct Case {
+    const char* name;
+    unsigned colours, min_size;
+    LzwOptions options;
+    size_t chunk;
+  };
+  const Case cases[] = {
+      {"clear when full", 256, 8, {}, 255},
+      {"table kept full", 256, 8, {true, true, false}, 255},
+      {"no leading clear", 16, 4, {false, true, true}, 255},
+      {"no end code", 4, 2, {true, false, true}, 255},
+      {"one-byte sub-blocks", 256, 8, {true, true, false}, 1},
+      {"three-byte sub-blocks", 2, 2, {}, 3},
+      {"code size 1", 2, 1, {}, 255},
+  };
+  for (const Case& c : cases) {
+    const std::vector<uint8_t> px = RandomPixels(97 * 61, c.colours, c.colours);
+    GifImage image;
+    image.width = 97;
+    image.height = 61;
+    image.min_size = c.min_size;
+    image.pixels = px;
+    image.lzw = c.options;
+    image.chunk = c.chunk;
+    const auto file = GifWriter(97, 61).GlobalTable(GifTestPalette(256)).Image(image).Bytes();
+    const GifPicture pic = DecodeGifBytes(file);
+    EXPECT_EQ(pic.result, 1) << c.name;
+    EXPECT_EQ(pic.pixels, px) << c.name;
+  }
+}
+
+TEST(GifLzw, LongRunsCrossRowsAndTheFullTable) {
+  // One colour: strings grow to thousands of bytes, longer than a row.
+  GifImage image;
+  image.width = 7;
+  image.height = 3000;
+  image.pixels.assign(7 * 3000, 3);
+  image.lzw.clear_when_full = false;
+  const auto file = GifWriter(7, 3000).GlobalTable(GifTestPalette(4)).Image(image).Bytes();
+  EXPECT_EQ(DecodeGifBytes(file).pixels, image.pixels);
+}
+
+TEST(GifLzw, CodesTheTableCannotKnowStopTheImage) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> codes;
+    std::vector<uint8_t> pixels;
+  };
+  const Case cases[] = {
+      {"beyond the next code", Codes(2, {4, 1, 2, 3, kBeyondNext, 3, 3, 5}), {1, 2, 3, 0, 0, 0}},
+      {"first code after clear undefined", Codes(2, {4, 6, 1, 5}), {0, 0, 0, 0, 0, 0}},
+      {"next code without a previous string", Codes(2, {4, 1, 4, kNext, 2, 5}), {1, 0, 0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    MessageRecorder boxes;
+    const GifPicture pic = DecodeGifBytes(FileWithCodes(3, 2, c.codes));
+    EXPECT_EQ(pic.result, 1) << c.name;
+    EXPECT_EQ(pic.pixels, c.pixels) << c.name;
+    EXPECT_EQ(boxes.count(), 0u) << c.name;
+  }
+}
+
+TEST(GifLzw, AfterABadCodeTheRestOfTheImageDataIsSkipped) {
+  // The data after the bad code holds introducer bytes; they must not start phantom images.
+  std::vector<uint8_t> codes = Codes(2, {4, 1, 2, 3, kBeyondNext});
+  codes.insert(codes.end(), 600, 0x2C);
+  GifImage bad;
+  bad.width = 3;
+  bad.height = 2;
+  bad.min_size = 2;
+  bad.codes = codes;
+  GifImage after;
+  after.width = 2;
+  after.height = 1;
+  after.pixels = {3, 3};
+  const auto file = GifWriter(3, 2).GlobalTable(GifTestPalette(4)).Image(bad).Bytes();
+  const GifPicture alone = DecodeGifBytes(file);
+  EXPECT_EQ(alone.result, 1);
+  EXPECT_EQ(alone.pixels, (std::vector<uint8_t>{1, 2, 3, 0, 0, 0}));
+  const auto two = GifWriter(3, 2).GlobalTable(GifTestPalette(4)).Image(bad).Image(after).Bytes();
+  EXPECT_EQ(DecodeGifBytes(two).pixels, after.pixels);
+}
+
+// A 1 x 1 image of index 1, starting at its introducer.
+std::vector<uint8_t> PhantomImage() {
+  std::vector<uint8_t> out = {0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0x00, 0x02};
+  const auto blocks = GifSubBlocks(Codes(2, {4, 1, 5}));
+  out.insert(out.end(), blocks.begin(), blocks.end());
+  return out;
+}
+
+// The code bytes in sub-blocks of `chunk`, with `extra` added to the last one.
+std::vector<uint8_t> DataWithTail(const std::vector<uint8_t>& codes, size_t chunk,
+                                  const std::vector<uint8_t>& extra) {
+  const size_t last = codes.size() % chunk ? codes.size() % chunk : chunk;
+  const std::vector<uint8_t> head(codes.begin(), codes.end() - static_cast<std::ptrdiff_t>(last));
+  std::vector<uint8_t> out = GifSubBlocks(head, chunk, false);
+  out.push_back(static_cast<uint8_t>(last + extra.size()));
+  out.insert(out.end(), codes.end() - static_cast<std::ptrdiff_t>(last), codes.end());
+  out.insert(out.end(), extra.begin(), extra.end());
+  out.push_back(0);
+  return out;
+}
+
+TEST(GifLzw, BlockReadingResumesRightAfterTheLastByteTheDecoderTook) {
+  const std::vector<uint8_t> real = Codes(2, {4, 2, 3, 2, 3, 2, 3, 5});
+  for (size_t chunk : {200, 1, 2, 3, 4, 5}) {
+    GifImage image;
+    image.width = 3;
+    image.height = 2;
+    image.min_size = 2;
+    // Bytes after the end code in the last sub-block: an introducer there starts an image.
+    image.data = DataWithTail(real, chunk, PhantomImage());
+    auto file = GifWriter(3, 2).GlobalTable(GifTestPalette(4)).Image(image).Bytes();
+    GifPicture pic = DecodeGifBytes(file);
+    EXPECT_EQ(pic.result, 1) << chunk;
+    EXPECT_EQ(pic.header.biWidth, 1) << chunk;
+    EXPECT_EQ(pic.pixels, std::vector<uint8_t>{1}) << chunk;
+
+    // Other leftover bytes are passed over one at a time.
+    image.data = DataWithTail(real, chunk, {0x00, 0x11, 0xFF, 0x22});
+    file = GifWriter(3, 2).GlobalTable(GifTestPalette(4)).Image(image).Bytes();
+    pic = DecodeGifBytes(file);
+    EXPECT_EQ(pic.result, 1) << chunk;
+    EXPECT_EQ(pic.pixels, (std::vector<uint8_t>{2, 3, 2, 3, 2, 3})) << chunk;
+  }
+}
+
+TEST(GifLzw, TrailerInsideTheLastSubBlockEndsTheFile) {
+  std::vector<uint8_t> codes = Codes(2, {4, 1, 1, 1, 5});
+  codes.push_back(0x3B);
+  GifPicture pic = DecodeGifBytes(FileWithCodes(3, 1, codes));
+  EXPECT_EQ(pic.result, 1);
+  EXPECT_EQ(pic.pixels, (std::vector<uint8_t>{1, 1, 1}));
+}
+
+// Every prefix of a valid file, and random damage, decode without a fault.
+TEST(GifLzw, TruncatedAndDamagedFilesFailCleanly) {
+  GifImage a;
+  a.width = 23;
+  a.height = 17;
+  a.pixels = RandomPixels(23 * 17, 16, 7);
+  GifImage b = a;
+  b.interlaced = true;
+  b.local_table = GifTestPalette(16);
+  const auto file = GifWriter(23, 17)
+                        .GlobalTable(GifTestPalette(16))
+                        .Extension(0xF9, {1, 2, 3, 4})
+                        .Image(a)
+                        .Image(b)
+                        .Bytes();
+  MessageRecorder boxes;
+  for (size_t n = 0; n < file.size(); n++) {
+    const std::vector<uint8_t> cut(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(n));
+    const int result = DecodeGifBytes(cut).result;
+    EXPECT_TRUE(result == 0 || result == 202) << n;
+  }
+  std::mt19937 rng(42);
+  testing::internal::CaptureStdout();  // damaged code sizes print their line
+  for (int round = 0; round < 3000; round++) {
+    std::vector<uint8_t> damaged = file;
+    for (int k = 0; k < 1 + round % 8; k++)
+      damaged[13 + rng() % (damaged.size() - 13)] = static_cast<uint8_t>(rng());
+    const int result = DecodeGifBytes(damaged).result;
+    EXPECT_TRUE(result == 0 || result == 1 || result == 2 || result == 101 || result == 202)
+        << round << " gave " << result;
+  }
+  testing::internal::GetCapturedStdout();
+}
+
+}  // namespace
