@@ -1,0 +1,30 @@
+// What the JPEG reader and writer share: an error manager that returns to the caller by
+// longjmp instead of ending the process, the silent message routine, and memory limits.
+#pragma once
+
+#include <csetjmp>
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+#include <jerror.h>
+#include <jpeglib.h>
+
+// Extends the library's manager; `pub` must stay first so the library's pointer casts back.
+struct JpegErrorManager {
+  jpeg_error_mgr pub;
+  std::jmp_buf jump;
+  bool show_library_box;  // the reader's box; the writer fails silently
+};
+
+// Installs the standard manager with our fatal-error and message routines.
+jpeg_error_mgr* InitJpegErrorManager(JpegErrorManager& manager, bool show_library_box);
+
+// Bytes the system could still hand out (MemAvailable, else free physical pages).
+size_t AvailableMemoryBytes();
+
+// Shows "can't open <path>" with the reader's and writer's caption.
+void ShowJpegCantOpen(const std::string& path);
+
+// Scans of a progressive stream beyond this are refused: each one costs a pass over the image.
+constexpr int kJpegMaxScans = 500;
