@@ -232,11 +232,19 @@ TEST(BmpRead, SignatureAndMissingFile) {
   std::vector<uint8_t> file = MakeBmp(BmpFixture{});
   file[1] = 'A';
   DibSlot slot;
+  ASSERT_NE(AllocDib(slot, 8, 3, 3), nullptr);
+  const LmHandle before = slot.get();
   EXPECT_EQ(ReadExact(file, slot), BmpStatus::kNotBitmap);
   EXPECT_EQ(ReadBmp("/nonexistent/x.bmp", slot), BmpStatus::kCannotOpen);
   EXPECT_EQ(ReadBmpFile("/tmp", slot), 0);  // a folder is no file
-  EXPECT_FALSE(slot);
+  EXPECT_EQ(slot.get(), before);
   EXPECT_FALSE(TDib("/nonexistent/x.bmp").IsOk());
+  // A good file replaces the previous block.
+  TempDir dir;
+  WriteAll(dir.file("good.bmp"), MakeBmp(BmpFixture{}));
+  EXPECT_EQ(ReadBmpFile(dir.file("good.bmp"), slot), 1);
+  EXPECT_NE(slot.get(), nullptr);
+  EXPECT_EQ(lm_block_size(slot.get()), 40u + 1024u + 8u * 3u);
 }
 
 // Little-endian pixel words of a 2 x 2 picture (bottom row first), padded rows.
