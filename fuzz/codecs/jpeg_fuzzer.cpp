@@ -1,0 +1,31 @@
+// libFuzzer target for ReadJpegFile: every input is read or refused cleanly; what is read is a
+// valid block, and small results go back through WriteJpegFile.
+#include <cstdint>
+#include <cstdlib>
+
+#include "fuzz/codecs/memory_file.h"
+#include "image/jpeg_file.h"
+#include "settings/view_settings.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  SilenceMessageBoxes();
+  lm_block_set_limit(size_t{32} << 20);  // pictures up to about 10 megapixels
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string path = PutInMemoryFile(data, size);
+  // The parity of the size picks the quantising viewer or the full-colour converter.
+  const int mode = size % 2 ? kJpegViewer : kJpegConverter;
+  DibSlot slot;
+  const int result = ReadJpegFile(path, slot, mode, 8);
+  if (!slot) return 0;
+  const TDib dib(slot.get(), false);
+  if (!dib.IsOk() || (result != 0 && result != 1)) std::abort();
+  if (result == 1 && dib.Width() * dib.Height() <= 256 * 256) {
+    TViewSettings settings;
+    settings.ProgressiveJpeg = static_cast<int32_t>(size / 2 % 2);
+    if (WriteJpegFile(dib, OutputMemoryFile(), settings) != 1) std::abort();
+  }
+  return 0;
+}
