@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstring>
-#include <vector>
+#include <memory>
+#include <new>
 
 #include "movie/cast_list.h"
 
@@ -34,13 +35,17 @@ size_t FindTagIn(const uint8_t* p, size_t n) {
 }  // namespace
 
 int64_t FindMovieTag(MovieFile& file, uint64_t from) {
-  std::vector<uint8_t> buf(kSearchBlock);
+  if (from >= file.size()) return -1;
+  // Uninitialised: the block is overwritten by each read.
+  const size_t room = static_cast<size_t>(std::min<uint64_t>(kSearchBlock, file.size() - from));
+  const std::unique_ptr<uint8_t[]> buf(new (std::nothrow) uint8_t[room]);
+  if (!buf) return -1;
   uint64_t pos = from;
   while (pos + 4 <= file.size()) {
     if (!file.Seek(pos)) return -1;
-    const size_t got = file.Read(buf.data(), buf.size());
+    const size_t got = file.Read(buf.get(), room);
     if (got < 4) return -1;
-    const size_t at = FindTagIn(buf.data(), got);
+    const size_t at = FindTagIn(buf.get(), got);
     if (at < got) return static_cast<int64_t>(pos + at);
     // The next block starts 3 bytes back, so a tag across the boundary is seen.
     pos += got - 3;

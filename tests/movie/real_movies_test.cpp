@@ -4,7 +4,6 @@
 
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 
 #include "movie/movie_listing.h"
@@ -128,33 +127,27 @@ TEST(RealMovies, WindowsDirectorFourMemberTakesTheColoursItsNumberNames) {
   }
 }
 
-// palettes.json: {"depth8": {"0": {"name": ..., "colours": ["ffffff", ...]}, ...}, ...}
+// palettes.json: {"depth8": {"0": {"name": ..., "colours": ["ffffff", ...]}, ...}, ...}. Read
+// by its known shape: each palette's key is the quoted number before its "name".
 std::map<std::string, std::map<int, std::vector<Rgb>>> ReadPalettes() {
   std::ifstream in(TestDataDir() / "director" / "palettes.json");
   std::stringstream ss;
   ss << in.rdbuf();
   const std::string text = ss.str();
   std::map<std::string, std::map<int, std::vector<Rgb>>> out;
-  const std::regex depth_re("\"(depth[0-9])\"\\s*:\\s*\\{");
-  const std::regex pal_re("\"(-?[0-9]+)\"\\s*:\\s*\\{[^\\[]*\\[([^\\]]*)\\]");
-  const std::regex colour_re("\"([0-9a-fA-F]{6})\"");
-  std::vector<std::pair<size_t, std::string>> depths;
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), depth_re);
-       it != std::sregex_iterator(); ++it)
-    depths.push_back({static_cast<size_t>(it->position()), (*it)[1]});
-  for (size_t d = 0; d < depths.size(); ++d) {
-    const size_t end = d + 1 < depths.size() ? depths[d + 1].first : text.size();
-    const std::string part = text.substr(depths[d].first, end - depths[d].first);
-    for (auto it = std::sregex_iterator(part.begin(), part.end(), pal_re);
-         it != std::sregex_iterator(); ++it) {
-      std::vector<Rgb> colours;
-      const std::string list = (*it)[2];
-      for (auto c = std::sregex_iterator(list.begin(), list.end(), colour_re);
-           c != std::sregex_iterator(); ++c) {
-        const unsigned long v = std::stoul((*c)[1], nullptr, 16);
-        colours.push_back({uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)});
-      }
-      out[depths[d].second][std::stoi((*it)[1])] = colours;
+  std::string depth;
+  for (size_t at = text.find("\"colours\""); at != std::string::npos;
+       at = text.find("\"colours\"", at + 1)) {
+    const size_t name = text.rfind("\"name\"", at);
+    const size_t key_end = text.rfind('"', text.rfind('{', name) - 1);
+    const size_t key_start = text.rfind('"', key_end - 1) + 1;
+    const size_t d = text.rfind("\"depth", key_start);
+    depth = text.substr(d + 1, 6);
+    std::vector<Rgb>& colours = out[depth][std::stoi(text.substr(key_start, key_end - key_start))];
+    const size_t end = text.find(']', at);
+    for (size_t c = text.find('"', text.find('[', at)); c < end; c = text.find('"', c + 9)) {
+      const unsigned long v = std::stoul(text.substr(c + 1, 6), nullptr, 16);
+      colours.push_back({uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)});
     }
   }
   return out;
