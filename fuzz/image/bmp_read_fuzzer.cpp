@@ -19,6 +19,7 @@ int Silent(void*, const char*, const char*, unsigned) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool quiet = (lm_set_message_handler(Silent, nullptr, nullptr), true);
   (void)quiet;
+  // Large but honest headers are allowed by the reader; keep them within the fuzzer's memory.
   lm_block_set_limit(size_t{64} << 20);
   DibSlot slot;
   ReadBmp(data, size, slot);
