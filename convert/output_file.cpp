@@ -11,9 +11,10 @@ const char* OutputExtension(int format) {
 
 bool WriteImageFile(const TDib& image, const std::string& path, int format,
                     const TViewSettings& settings) {
+  // The BMP writer already writes beside the name and renames; the JPEG writer does not.
+  if (format == kOutputBmp) return image.WriteFile(path);
   const std::string temp = path + ".part";
-  const bool written =
-      format == kOutputBmp ? image.WriteFile(temp) : WriteJpegFile(image, temp, settings) == 1;
+  const bool written = WriteJpegFile(image, temp, settings) == 1;
   if (written && std::rename(temp.c_str(), path.c_str()) == 0) return true;
   std::remove(temp.c_str());
   return false;

@@ -6,10 +6,15 @@
 
 #include "convert/convert_texts.h"
 #include "convert/output_file.h"
+#include "convert/output_names.h"
+#include "image/gif_library.h"
 #include "platform/message_box.h"
 #include "tests/convert/movie_builder.h"
 #include "tests/convert/picture.h"
 #include "tests/fixtures/bmp_fixture.h"
+#include "tests/fixtures/gif_fixture.h"
+#include "tests/fixtures/jpeg_fixture.h"
+#include "tests/fixtures/pcd_fixture.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/test_files.h"
 
@@ -100,6 +105,49 @@ TEST_F(EngineTest, StillImageKeepsItsNameWithTheNewExtension) {
   EXPECT_EQ(gauge.values, (std::vector<int>{50}));  // the skipped text file moves nothing
   EXPECT_EQ(pumps, 1);
   EXPECT_EQ(boxes.count(), 0u);
+}
+
+TEST_F(EngineTest, EveryStillFormatIsReadAndWritten) {
+  ASSERT_TRUE(LoadGifLibrary(LUMORA_BIN_DIR));
+  JpegFixture jpeg;
+  jpeg.width = 20;
+  jpeg.height = 12;
+  jpeg.samples = PhotoRgb(20, 12);
+  PcdFixture pcd;
+  for (int i = 0; i < 3; ++i) pcd.packs[i] = PatternPcdPlanes(i);
+  GifImage gif_image;
+  gif_image.width = 5;
+  gif_image.height = 3;
+  gif_image.pixels = {0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2};
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    int width, height, bits;
+  } cases[] = {
+      {"photo.jpeg", EncodeJpeg(jpeg), 20, 12, 24},
+      {"scan.PCD", MakePcd(pcd), 384, 256, 24},
+      {"anim.gif", GifWriter(5, 3).GlobalTable(GifTestPalette(4)).Image(gif_image).Bytes(), 5, 3,
+       8},
+      {"old.dib", Bmp(8, 7, 2), 7, 2, 8},
+  };
+  std::vector<std::string> names;
+  for (const Case& c : cases) {
+    Put(c.name, c.bytes);
+    names.push_back(c.name);
+  }
+  EXPECT_EQ(Run(names), 0);
+  EXPECT_EQ(boxes.count(), 0u);
+  for (const Case& c : cases) {
+    auto pic = ReadPicture(out(ReplaceExtension(c.name, ".bmp")));
+    ASSERT_TRUE(pic) << c.name;
+    EXPECT_EQ(pic->Width(), c.width) << c.name;
+    EXPECT_EQ(pic->Height(), c.height) << c.name;
+    EXPECT_EQ(pic->BitsPerPixel(), c.bits) << c.name;
+  }
+  options.OutputFormat = kOutputJpeg;
+  EXPECT_EQ(Run({"photo.jpeg"}), 0);
+  EXPECT_TRUE(fs::exists(out("photo.jpg")));
+  UnloadGifLibrary();
 }
 
 TEST_F(EngineTest, ResizingRefusesSixteenColoursAndExpandsEightBits) {
