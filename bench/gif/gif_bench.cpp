@@ -43,7 +43,8 @@ class Files {
     large_ = Write("large.gif", 4000, 3000, false, 1);
     std::mt19937 rng(5);
     for (int i = 0; i < 400; i++) {
-      const unsigned w = 16 + rng() % 145, h = 16 + rng() % 105;
+      const unsigned w = 16 + static_cast<unsigned>(rng() % 145);
+      const unsigned h = 16 + static_cast<unsigned>(rng() % 105);
       small_.push_back(Write("small" + std::to_string(i) + ".gif", w, h, i % 5 == 0, i + 2));
     }
   }

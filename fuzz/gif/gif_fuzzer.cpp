@@ -20,6 +20,8 @@ int Silent(void*, const char*, const char*, unsigned) {
 int InputFile() {
   static const int fd = [] {
     lm_set_message_handler(&Silent, nullptr, nullptr);
+    // Pictures of up to 8 MiB keep each run short; larger ones take the out-of-memory path.
+    lm_block_set_limit(size_t{8} << 20);
     return memfd_create("gif-fuzz", 0);
   }();
   return fd;

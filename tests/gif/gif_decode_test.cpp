@@ -62,15 +62,15 @@ TEST(GifDecode, SixteenEntryGlobalTableGivesSixteenColoursAndBlackRest) {
 TEST(GifDecode, HeaderFollowsTheImageRecordWithClrUsedZero) {
   const GifPicture pic = DecodeGifBytes(OneImageFile(PlainImage(5, 3, 16)));
   ASSERT_TRUE(pic.has_block);
-  EXPECT_EQ(pic.header.biSize, 40u);
-  EXPECT_EQ(pic.header.biWidth, 5);
-  EXPECT_EQ(pic.header.biHeight, 3);
-  EXPECT_EQ(pic.header.biPlanes, 1);
-  EXPECT_EQ(pic.header.biBitCount, 8);
-  EXPECT_EQ(pic.header.biCompression, 0u);
-  EXPECT_EQ(pic.header.biSizeImage, 8u * 3u);
-  EXPECT_EQ(pic.header.biClrUsed, 0u);
-  EXPECT_EQ(pic.header.biClrImportant, 0u);
+  EXPECT_EQ(+pic.header.biSize, 40u);
+  EXPECT_EQ(+pic.header.biWidth, 5);
+  EXPECT_EQ(+pic.header.biHeight, 3);
+  EXPECT_EQ(+pic.header.biPlanes, 1);
+  EXPECT_EQ(+pic.header.biBitCount, 8);
+  EXPECT_EQ(+pic.header.biCompression, 0u);
+  EXPECT_EQ(+pic.header.biSizeImage, 8u * 3u);
+  EXPECT_EQ(+pic.header.biClrUsed, 0u);
+  EXPECT_EQ(+pic.header.biClrImportant, 0u);
   EXPECT_EQ(pic.block_size, 40u + 1024u + 24u);
   EXPECT_EQ(DibEntryCount(pic.header), 256u);
 }
@@ -168,8 +168,8 @@ TEST(GifDecode, TheLastOfSeveralImagesWins) {
       GifWriter(6, 5).GlobalTable(GifTestPalette(4)).Image(first).Image(second).Bytes();
   const GifPicture pic = DecodeGifBytes(file);
   ASSERT_EQ(pic.result, 1);
-  EXPECT_EQ(pic.header.biWidth, 3);
-  EXPECT_EQ(pic.header.biHeight, 2);
+  EXPECT_EQ(+pic.header.biWidth, 3);
+  EXPECT_EQ(+pic.header.biHeight, 2);
   EXPECT_EQ(pic.pixels, second.pixels);
   EXPECT_EQ(pic.table[0].red, 200);
 }
@@ -320,8 +320,8 @@ TEST(GifDecode, ZeroSizedImagesDecodeToAnEmptyPicture) {
     image.codes = LzwEncode({1, 2, 3, 1, 2, 3}, 2);
     const GifPicture pic = DecodeGifBytes(OneImageFile(image, 4));
     EXPECT_EQ(pic.result, 1);
-    EXPECT_EQ(pic.header.biWidth, w);
-    EXPECT_EQ(pic.header.biHeight, h);
+    EXPECT_EQ(+pic.header.biWidth, w);
+    EXPECT_EQ(+pic.header.biHeight, h);
     EXPECT_EQ(pic.block_size, 40u + 1024u);
   }
 }

@@ -2,6 +2,7 @@
 // table cannot know, data ending anywhere, and where block reading resumes after an image.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 
 #include "tests/fixtures/gif_fixture.h"
@@ -166,7 +167,7 @@ TEST(GifLzw, BlockReadingResumesRightAfterTheLastByteTheDecoderTook) {
     auto file = GifWriter(3, 2).GlobalTable(GifTestPalette(4)).Image(image).Bytes();
     GifPicture pic = DecodeGifBytes(file);
     EXPECT_EQ(pic.result, 1) << chunk;
-    EXPECT_EQ(pic.header.biWidth, 1) << chunk;
+    EXPECT_EQ(+pic.header.biWidth, 1) << chunk;
     EXPECT_EQ(pic.pixels, std::vector<uint8_t>{1}) << chunk;
 
     // Other leftover bytes are passed over one at a time.
@@ -218,6 +219,27 @@ TEST(GifLzw, TruncatedAndDamagedFilesFailCleanly) {
         << round << " gave " << result;
   }
   testing::internal::GetCapturedStdout();
+}
+
+}  // namespace
+
+namespace {
+
+// The fuzz target's seeds, and any file added there after a finding, decode without a fault.
+TEST(GifLzw, FuzzCorpusDecodesCleanly) {
+  namespace fs = std::filesystem;
+  const fs::path dir(LUMORA_GIF_CORPUS_DIR);
+  ASSERT_TRUE(fs::is_directory(dir));
+  MessageRecorder boxes;
+  int files = 0;
+  testing::internal::CaptureStdout();
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const int result = DecodeGifFile(entry.path().string()).result;
+    EXPECT_TRUE(result == 1 || result == 2 || result == 202) << entry.path();
+    files++;
+  }
+  testing::internal::GetCapturedStdout();
+  EXPECT_GT(files, 0);
 }
 
 }  // namespace

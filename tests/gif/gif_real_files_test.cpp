@@ -179,7 +179,7 @@ TEST(GifRealFiles, WuffsInterlacedAndRegularHippopotamusAgree) {
   const GifPicture interlaced = DecodeGifFile((dir / "hippopotamus.interlaced.gif").string());
   ASSERT_EQ(regular.result, 1);
   ASSERT_EQ(interlaced.result, 1);
-  EXPECT_EQ(regular.header.biWidth, interlaced.header.biWidth);
+  EXPECT_EQ(+regular.header.biWidth, +interlaced.header.biWidth);
   EXPECT_EQ(regular.pixels, interlaced.pixels);
 
   // Cut short: the rows that arrived match, the file reports its read error.

@@ -29,7 +29,7 @@ GifPicture ReadGifBlock(LmHandle block) {
   const uint32_t stride = DibStride(8, w);
   const uint8_t* rows = start + kDibHeaderSize + 1024;
   pic.pixels.resize(size_t{w} * h);
-  for (uint32_t y = 0; y < h; y++) {
+  for (uint32_t y = 0; w && y < h; y++) {
     std::memcpy(pic.pixels.data() + size_t{y} * w, rows + size_t{h - 1 - y} * stride, w);
   }
   lm_block_unlock(block);
