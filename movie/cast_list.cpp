@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <unordered_map>
 #include <utility>
 
 #include "movie/movie_texts.h"
@@ -262,22 +263,26 @@ struct CastListBuilder {
     }
   }
 
-  uint32_t MemberOf(uint32_t owner) const {
+  // Member number of each header section: the first cast table element naming it.
+  std::unordered_map<uint32_t, uint32_t> MemberNumbers() const {
+    std::unordered_map<uint32_t, uint32_t> numbers;
     for (size_t j = 0; j + 3 < cast.size(); j += 4)
-      if (Be32(&cast[j]) == owner) return static_cast<uint32_t>(j / 4 + 1);
-    return 0;
+      numbers.emplace(Be32(&cast[j]), static_cast<uint32_t>(j / 4 + 1));
+    return numbers;
   }
 
   // Drops members not larger than the minimum in both directions (and those whose header
   // failed), keeping the order of the rest.
   void Filter(CastSizeFilter f) {
+    const std::unordered_map<uint32_t, uint32_t> numbers = MemberNumbers();
     size_t kept = 0;
     for (size_t i = 0; i < list.count_; ++i) {
       CastBitmapEntry e = list.entries_[i];
       if (e.Height <= f.min_height || e.Width <= f.min_width) e.BitmapLen = 0;
       if (e.BitmapLen == 0) continue;
       list.entries_[kept] = e;
-      list.members_.push_back(MemberOf(owners[i]));
+      const auto n = numbers.find(owners[i]);
+      list.members_.push_back(n == numbers.end() ? 0 : n->second);
       ++kept;
     }
     for (size_t i = kept; i < list.count_; ++i) list.entries_[i] = CastBitmapEntry{};

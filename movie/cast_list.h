@@ -151,7 +151,8 @@ int64_t FindMovieTag(MovieFile& file, uint64_t from);
 // the larger of start and the end of every listed "BITD" chunk.
 uint64_t ResumeAfterMovie(MovieFile& file, const CastBitmapList& list, uint64_t start);
 // Finds the next movie at or after `from` in a projector (or any file), reading each candidate
-// quietly. On 0 `list` holds the movie and `from` is where the search resumes; mvNotMovie when
-// no further movie exists. Other codes are failures of a real movie (`from` then skips it).
+// quietly; a candidate is a movie when its list reads. On 0 `list` holds the movie and `from` is
+// where the search resumes; mvNotMovie when no further movie exists; mvNoMemory (after its
+// message) when a list block cannot be had, `from` then being past that candidate.
 int NextProjectorMovie(const std::string& path, MovieFile& file, uint64_t& from,
                        CastBitmapList& list, CastSizeFilter filter = CurrentCastMinSize());

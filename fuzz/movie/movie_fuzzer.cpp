@@ -30,7 +30,7 @@ void DecodeAll(CastBitmapList& list, MovieFile& file, int choice) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   lm_set_message_handler(Silent, nullptr, nullptr);
   // Pictures are capped so that a header naming a huge member costs no more than a refusal.
-  lm_block_set_limit(size_t{16} << 20);
+  lm_block_set_limit(size_t{1} << 20);
   return 0;
 }
 

@@ -13,7 +13,7 @@ TEST(FuzzCorpus, EveryFileIsReadOrRefused) {
   MessageRecorder boxes;
   const std::filesystem::path dir(LUMORA_MOVIE_CORPUS);
   ASSERT_TRUE(std::filesystem::is_directory(dir));
-  const size_t old = lm_block_set_limit(size_t{16} << 20);
+  const size_t old = lm_block_set_limit(size_t{1} << 20);
   size_t files = 0, movies = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     SCOPED_TRACE(entry.path().string());
