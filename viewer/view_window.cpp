@@ -282,25 +282,32 @@ void TBmpViewWindow::FitFrameToImage(int width, int height, int zoom) {
   const int h = (height & 0xFFFF) >> shift;
   QWidget* frame = Frame();
   if (!frame) return;
-  // The frame keeps its decorations; only the viewer's visible area changes.
-  auto resize_for = [&](int extra_w, int extra_h) {
-    const QSize client = viewport()->size();
-    frame->resize(frame->width() - client.width() + w + extra_w,
-                  frame->height() - client.height() + h + extra_h);
-  };
-  resize_for(0, 0);
   const QScreen* screen = frame->screen();
   const QRect desktop = screen ? screen->geometry() : QRect(0, 0, 65535, 65535);
+  const QSize decorations = frame->frameGeometry().size() - frame->size();
+  // The frame keeps its decorations; only the viewer's visible area changes. Like the window
+  // system, the frame never grows beyond the screen.
+  auto resize_for = [&](int extra_w, int extra_h) {
+    const QSize client = viewport()->size();
+    const QSize wanted(frame->width() - client.width() + w + extra_w,
+                       frame->height() - client.height() + h + extra_h);
+    frame->resize(wanted.boundedTo(desktop.size() - decorations));
+    return wanted + decorations;
+  };
+  const QSize wanted = resize_for(0, 0);
   int allow_w = 0, allow_h = 0;
-  if (frame->frameGeometry().width() > desktop.width()) {
+  if (wanted.width() > desktop.width()) {
     FitPending = 0;
     allow_h = horizontalScrollBar()->sizeHint().height();
   }
-  if (frame->frameGeometry().height() > desktop.height()) {
+  if (wanted.height() > desktop.height()) {
     FitPending = 0;
     allow_w = verticalScrollBar()->sizeHint().width();
   }
   if (viewport()->size() != QSize(w, h) || allow_w || allow_h) resize_for(allow_w, allow_h);
+  // A frame held at its minimum or at the screen's size gets no resize event; the scroller
+  // must still follow, or a small picture would be stretched over the larger client area.
+  UpdateScroller();
 }
 
 void TBmpViewWindow::UpdateScroller() {

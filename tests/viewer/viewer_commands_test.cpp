@@ -1,0 +1,312 @@
+// The commands: open and save dialogs, rotation, the selection and the crop at each zoom,
+// palette output, copy and paste, the enabling of the commands.
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTest>
+
+#include "image/gif_library.h"
+#include "platform/message_box.h"
+#include "tests/viewer/viewer_fixture.h"
+#include "viewer/clipboard_formats.h"
+#include "viewer/program_values.h"
+#include "viewer/view_path.h"
+#include "viewer/viewer_texts.h"
+
+namespace {
+
+// Sent directly: QTest takes the point (0, 0) for the widget's centre.
+void Mouse(QWidget* w, QEvent::Type type, Qt::MouseButton button, QPoint p) {
+  const Qt::MouseButtons held =
+      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+  QMouseEvent e(type, QPointF(p), w->mapToGlobal(QPointF(p)), button, held, Qt::NoModifier);
+  QApplication::sendEvent(w, &e);
+}
+
+void RightClick(QWidget* w, QPoint p) {
+  Mouse(w, QEvent::MouseButtonPress, Qt::RightButton, p);
+  Mouse(w, QEvent::MouseButtonRelease, Qt::RightButton, p);
+}
+
+// Arms the selection and drags it with the left button from `from` to `to` (client points).
+void DragSelection(QWidget* viewport, QPoint from, QPoint to) {
+  RightClick(viewport, from);
+  Mouse(viewport, QEvent::MouseButtonPress, Qt::LeftButton, from);
+  Mouse(viewport, QEvent::MouseMove, Qt::NoButton, (from + to) / 2);
+  Mouse(viewport, QEvent::MouseMove, Qt::NoButton, to);
+  Mouse(viewport, QEvent::MouseButtonRelease, Qt::LeftButton, to);
+}
+
+}  // namespace
+
+TEST_F(ViewerTest, OpenDialogOffersTheFiltersAndRemembersTheName) {
+  const std::string path = Write("o.bmp", Gradient(8, 8), "BMP");
+  UnloadGifLibrary();
+  services_.answers = {path};
+  view()->Command(CM_IMAGEOPEN);
+  ASSERT_EQ(services_.asked.size(), 1u);
+  const auto& asked = services_.asked[0];
+  ASSERT_EQ(asked.filters.size(), 5u);
+  EXPECT_EQ(asked.filters[0].first, "画像ﾌｧｲﾙ (*.JPG,*.BMP,*.DIB,*.DIR,*.DXR,*.PCD)");
+  EXPECT_EQ(asked.filters[0].second, "*.JP*;*.BMP;*.DIB;*.DIR;*.DXR;*.PCD");
+  EXPECT_EQ(asked.default_ext, "JPG");
+  EXPECT_EQ(asked.name, "");
+  EXPECT_NE(view()->CurrentDib(), nullptr);
+  EXPECT_EQ(LastFileName, path);
+
+  LoadGifLibrary(LUMORA_BIN_DIR);
+  view()->Command(CM_IMAGEOPEN);  // cancelled
+  ASSERT_EQ(services_.asked.size(), 2u);
+  EXPECT_EQ(services_.asked[1].name, path);
+  if (GifLibraryLoaded) {
+    ASSERT_EQ(services_.asked[1].filters.size(), 6u);
+    EXPECT_EQ(services_.asked[1].filters[0].second, "*.JP*;*.BMP;*.DIB;*.DIR;*.DXR;*.PCD;*.GIF");
+    EXPECT_EQ(services_.asked[1].filters[5].first, "GIFﾌｧｲﾙ (*.GIF)");
+  }
+}
+
+TEST_F(ViewerTest, CommandsNeedAnImage) {
+  const int with_image[] = {CM_IMAGESAVEAS, CM_PRINT,      CM_IMAGECLOSE,  CM_FITWINDOW,
+                            CM_CLEARSCREEN, CM_COPY,       CM_ROTATERIGHT, CM_ROTATELEFT,
+                            CM_ROTATE180,   CM_PALETTEOUT, CM_ZOOMFULL,    CM_ZOOMHALF,
+                            CM_ZOOMQUARTER};
+  const int always[] = {CM_IMAGEOPEN,     CM_IMAGECONVERT, CM_SLIDESHOW,
+                        CM_HELPCONTENTS,  CM_HELPONHELP,   CM_ABOUT,
+                        CM_SLIDESETTINGS, CM_SETTINGS,     CM_PRINTERSETUP};
+  for (int id : with_image) EXPECT_FALSE(view()->CommandEnabled(id)) << id;
+  for (int id : always) EXPECT_TRUE(view()->CommandEnabled(id)) << id;
+  EXPECT_FALSE(view()->CommandEnabled(CM_CROP));
+  EXPECT_FALSE(frame()->Action(CM_IMAGESAVEAS)->isEnabled());
+  view()->OpenImageFile(Write("e.bmp", Gradient(8, 8), "BMP"));
+  for (int id : with_image) EXPECT_TRUE(view()->CommandEnabled(id)) << id;
+  EXPECT_TRUE(frame()->Action(CM_IMAGESAVEAS)->isEnabled());
+  EXPECT_TRUE(frame()->Action(CM_ZOOMFULL)->isChecked());
+  EXPECT_FALSE(frame()->Action(CM_ZOOMHALF)->isChecked());
+}
+
+TEST_F(ViewerTest, CommandsWithoutAnImageSayWhy) {
+  struct Case {
+    int id;
+    const char* caption;
+  };
+  const Case cases[] = {{CM_IMAGESAVEAS, "エラー"},
+                        {CM_ROTATERIGHT, "エラー"},
+                        {CM_COPY, "エラー"},
+                        {CM_PRINT, "警告"}};
+  for (const auto& c : cases) {
+    boxes_.clear();
+    view()->Command(c.id);
+    ASSERT_EQ(boxes_.count(), 1u) << c.id;
+    EXPECT_EQ(boxes_.boxes()[0].text, "画像データがありません！！");
+    EXPECT_EQ(boxes_.boxes()[0].caption, c.caption);
+  }
+  boxes_.clear();
+  view()->Command(CM_PALETTEOUT);
+  ASSERT_EQ(boxes_.count(), 1u);
+  EXPECT_EQ(boxes_.boxes()[0].text, "画像ファイルがありません！！");
+  EXPECT_EQ(boxes_.boxes()[0].caption, "Error!!");
+  EXPECT_EQ(boxes_.boxes()[0].flags, unsigned{LM_MB_ICONWARNING});
+}
+
+TEST_F(ViewerTest, RotationTurnsThePicture) {
+  QImage img = Gradient(30, 20);
+  img.setPixel(0, 0, qRgb(255, 0, 0));
+  view()->OpenImageFile(Write("r.bmp", img, "BMP"));
+  view()->Command(CM_ROTATERIGHT);
+  EXPECT_EQ(view()->ImageWidth, 20);
+  EXPECT_EQ(view()->ImageHeight, 30);
+  EXPECT_EQ(Shown().pixel(19, 0), qRgb(255, 0, 0));
+  view()->Command(CM_ROTATE180);
+  EXPECT_EQ(Shown().pixel(0, 29), qRgb(255, 0, 0));
+  view()->Command(CM_ROTATELEFT);
+  EXPECT_EQ(view()->ImageWidth, 30);
+  EXPECT_EQ(Shown().pixel(29, 19), qRgb(255, 0, 0));
+}
+
+struct CropCase {
+  int zoom;
+  QPoint from, to;
+  QSize cut;
+  QPoint first;  // image pixel at the new top-left
+};
+
+TEST_F(ViewerTest, SelectionCropsAtEachZoom) {
+  const CropCase cases[] = {
+      {CM_ZOOMQUARTER, {10, 10}, {20, 20}, {41, 41}, {40, 40}},
+      {CM_ZOOMQUARTER, {20, 20}, {10, 10}, {41, 41}, {40, 40}},
+      {CM_ZOOMHALF, {5, 6}, {15, 26}, {21, 41}, {10, 12}},
+      {CM_ZOOMFULL, {30, 40}, {3, 4}, {28, 37}, {3, 4}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.zoom);
+    view()->Command(CM_ZOOMFULL);
+    view()->OpenImageFile(Write("s.bmp", Gradient(200, 200), "BMP"));
+    view()->Command(c.zoom);
+    Settle();
+    DragSelection(view()->viewport(), c.from, c.to);
+    EXPECT_TRUE(view()->CommandEnabled(CM_CROP));
+    EXPECT_EQ(view()->BandEnd, c.to);
+    view()->Command(CM_CROP);
+    EXPECT_EQ(QSize(view()->ImageWidth, view()->ImageHeight), c.cut);
+    EXPECT_FALSE(view()->CommandEnabled(CM_CROP));
+    EXPECT_TRUE(view()->BandCorner.isNull());
+    view()->Command(CM_ZOOMFULL);
+    EXPECT_EQ(QColor(Shown().pixel(0, 0)).red(), c.first.x());
+    EXPECT_EQ(QColor(Shown().pixel(0, 0)).green(), c.first.y());
+  }
+}
+
+TEST_F(ViewerTest, SelectionStates) {
+  QWidget* vp = view()->viewport();
+  RightClick(vp, {5, 5});  // no image: nothing arms
+  EXPECT_EQ(view()->CropArmed, 0);
+  view()->OpenImageFile(Write("s.bmp", Gradient(100, 100), "BMP"));
+  RightClick(vp, {5, 5});
+  EXPECT_EQ(view()->CropArmed, 1);
+  EXPECT_EQ(vp->cursor().shape(), Qt::CrossCursor);
+  RightClick(vp, {5, 5});  // a second right click disarms
+  EXPECT_EQ(view()->CropArmed, 0);
+  Mouse(vp, QEvent::MouseButtonPress, Qt::LeftButton, {7, 7});  // unarmed: no band
+  Mouse(vp, QEvent::MouseButtonRelease, Qt::LeftButton, {7, 7});
+  EXPECT_TRUE(view()->BandEnd.isNull());
+  // A band ending at (0, 0) leaves the crop disabled.
+  DragSelection(vp, {30, 30}, {0, 0});
+  EXPECT_EQ(view()->CropArmed, 0);
+  EXPECT_FALSE(view()->CommandEnabled(CM_CROP));
+  DragSelection(vp, {30, 30}, {40, 45});
+  EXPECT_TRUE(view()->CommandEnabled(CM_CROP));
+  EXPECT_EQ(view()->BandStart, QPoint(30, 30));
+  // Rotation keeps the selection; close clears it.
+  view()->Command(CM_ROTATERIGHT);
+  EXPECT_TRUE(view()->CommandEnabled(CM_CROP));
+  view()->Command(CM_IMAGECLOSE);
+  EXPECT_FALSE(view()->CommandEnabled(CM_CROP));
+}
+
+TEST_F(ViewerTest, SaveAsChoosesTheWriterByExtension) {
+  view()->OpenImageFile(Write("Pic.bmp", Gradient(16, 12), "BMP"));
+  struct Case {
+    const char* name;
+    const char* magic;  // "" for no file
+    const char* box;
+  };
+  const Case cases[] = {{"out.JPEG", "\xFF\xD8", nullptr},
+                        {"out.bmp", "BM", nullptr},
+                        {"out.dib", "", "ファイルの拡張子が違います！！"},
+                        {"out", "", "ファイルの拡張子が違います！！"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes_.clear();
+    services_.answers = {dir_.file(c.name)};
+    view()->Command(CM_IMAGESAVEAS);
+    const auto bytes = ReadAll(dir_.file(c.name));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + std::min<size_t>(2, bytes.size())),
+              c.magic);
+    if (c.box) {
+      ASSERT_EQ(boxes_.count(), 1u);
+      EXPECT_EQ(boxes_.boxes()[0].text, c.box);
+      EXPECT_EQ(boxes_.boxes()[0].caption, "入力エラー");
+    } else {
+      EXPECT_EQ(boxes_.count(), 0u);
+    }
+  }
+  EXPECT_EQ(services_.asked.back().name, "pic.jpg");
+  EXPECT_TRUE(services_.asked.back().save);
+  ASSERT_EQ(services_.asked.back().filters.size(), 2u);
+  EXPECT_EQ(services_.asked.back().filters[1].first, "ﾋﾞｯﾄﾏｯﾌﾟﾌｧｲﾙ (*.BMP)");
+  EXPECT_EQ(view()->ImageName, AsciiLower(dir_.file("Pic.bmp")));
+  // The BMP written holds the same picture.
+  QImage back(QString::fromStdString(dir_.file("out.bmp")));
+  EXPECT_EQ(back.convertToFormat(QImage::Format_RGB888), Gradient(16, 12));
+}
+
+TEST_F(ViewerTest, SaveAsIntoAMissingFolderSaysSo) {
+  view()->OpenImageFile(Write("p.bmp", Gradient(4, 4), "BMP"));
+  services_.answers = {dir_.file("no/such/out.bmp")};
+  view()->Command(CM_IMAGESAVEAS);
+  ASSERT_EQ(boxes_.count(), 1u);
+  EXPECT_EQ(boxes_.boxes()[0].text, "ファイルが開けません！！");
+  EXPECT_EQ(boxes_.boxes()[0].caption, "エラー");
+}
+
+TEST_F(ViewerTest, PaletteOutputWritesTheTableAndZeros) {
+  view()->OpenImageFile(Write("p16.bmp", Indexed(8, 8, 16), "BMP"));
+  ASSERT_EQ(view()->CurrentDib()->NumColors(), 16u);
+  view()->Command(CM_PALETTEOUT);
+  auto bytes = ReadAll(ProgramDir + "paldata1.dat");
+  ASSERT_EQ(bytes.size(), 1024u);
+  const QImage src = Indexed(8, 8, 16);
+  for (int i = 0; i < 16; ++i) {
+    EXPECT_EQ(bytes[4 * i + 0], qBlue(src.color(i))) << i;
+    EXPECT_EQ(bytes[4 * i + 1], qGreen(src.color(i))) << i;
+    EXPECT_EQ(bytes[4 * i + 2], qRed(src.color(i))) << i;
+  }
+  EXPECT_TRUE(std::all_of(bytes.begin() + 64, bytes.end(), [](uint8_t b) { return b == 0; }));
+
+  view()->OpenImageFile(Write("t.bmp", Gradient(8, 8), "BMP"));
+  view()->Command(CM_PALETTEOUT);
+  bytes = ReadAll(ProgramDir + "paldata1.dat");
+  ASSERT_EQ(bytes.size(), 1024u);
+  EXPECT_TRUE(std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b == 0; }));
+  EXPECT_EQ(boxes_.count(), 0u);
+
+  ProgramDir = dir_.file("missing") + "/";
+  view()->Command(CM_PALETTEOUT);
+  ASSERT_EQ(boxes_.count(), 1u);
+  EXPECT_EQ(boxes_.boxes()[0].text, "ﾌｧｲﾙがｵｰﾌﾟﾝ出来ません！！");
+}
+
+TEST_F(ViewerTest, CopyThenPaste) {
+  const QImage picture = Indexed(24, 16, 200);
+  view()->OpenImageFile(Write("cp.bmp", picture, "BMP"));
+  view()->Command(CM_COPY);
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  ASSERT_NE(data, nullptr);
+  EXPECT_TRUE(data->hasFormat(kDibMimeType));
+  EXPECT_TRUE(data->hasFormat(kPaletteMimeType));
+  EXPECT_EQ(data->data(kPaletteMimeType).size(), 200 * 4);
+  EXPECT_TRUE(data->hasImage());
+  view()->Command(CM_IMAGECLOSE);
+  EXPECT_TRUE(view()->CommandEnabled(CM_PASTE));
+  view()->Command(CM_PASTE);
+  ASSERT_NE(view()->CurrentDib(), nullptr);
+  EXPECT_EQ(view()->CurrentDib()->BitsPerPixel(), 8);
+  EXPECT_EQ(view()->PaletteSize, 200);
+  EXPECT_EQ(view()->ImageName, "(クリップボード)");
+  EXPECT_EQ(Title(), "Lumora - (クリップボード)(24*16,200色)");
+  EXPECT_EQ(Shown().copy(0, 0, 24, 16), picture.convertToFormat(QImage::Format_RGB32));
+  services_.answers.clear();
+  view()->Command(CM_IMAGESAVEAS);
+  EXPECT_EQ(services_.asked.back().name, "(クリップボード).jpg");
+}
+
+TEST_F(ViewerTest, PastePrefersTheDibOverAnyImage) {
+  view()->OpenImageFile(Write("a.bmp", Gradient(10, 10), "BMP"));
+  view()->Command(CM_COPY);
+  auto* mixed = new QMimeData;
+  const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+  mixed->setData(kDibMimeType, copied->data(kDibMimeType));
+  mixed->setImageData(Gradient(5, 7));
+  QGuiApplication::clipboard()->setMimeData(mixed);
+  view()->Command(CM_PASTE);
+  EXPECT_EQ(view()->ImageWidth, 10);
+
+  QGuiApplication::clipboard()->setImage(Gradient(5, 7));
+  view()->Command(CM_PASTE);
+  EXPECT_EQ(view()->ImageWidth, 5);
+  EXPECT_EQ(view()->CurrentDib()->BitsPerPixel(), 24);
+  EXPECT_EQ(Shown().pixel(4, 6), Gradient(5, 7).pixel(4, 6));
+
+  QGuiApplication::clipboard()->setText("no picture");
+  EXPECT_FALSE(view()->CommandEnabled(CM_PASTE));
+  view()->Command(CM_PASTE);
+  EXPECT_EQ(view()->ImageWidth, 5);
+}
+
+TEST_F(ViewerTest, LaterFeatureCommandsDoNothingYet) {
+  view()->OpenImageFile(Write("a.bmp", Gradient(10, 10), "BMP"));
+  for (int id : {CM_IMAGECONVERT, CM_SLIDESETTINGS, CM_SETTINGS}) view()->Command(id);
+  EXPECT_NE(view()->CurrentDib(), nullptr);
+  EXPECT_EQ(boxes_.count(), 0u);
+}

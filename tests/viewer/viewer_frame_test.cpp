@@ -1,0 +1,134 @@
+// The frame at start-up: title, menu, toolbar and its hints, the toolbar toggle, the
+// command-line file.
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "resources/menu_resource.h"
+#include "tests/viewer/viewer_fixture.h"
+#include "viewer/program_values.h"
+
+namespace {
+
+// Walks the menu bar as the resource lists it: popups, sub-popups, separators and items.
+void CollectMenu(const QList<QAction*>& actions, std::vector<MenuItemResource>& out,
+                 std::vector<std::string>& texts, bool top) {
+  for (QAction* a : actions) {
+    if (a->menu()) {
+      texts.push_back(a->text().toStdString());
+      out.push_back({top ? MenuKind::kPopup : MenuKind::kSubPopup, 0, nullptr});
+      CollectMenu(a->menu()->actions(), out, texts, false);
+      if (!top) {
+        out.push_back({MenuKind::kEndSubPopup, 0, nullptr});
+        texts.push_back("");
+      }
+    } else if (a->isSeparator()) {
+      out.push_back({MenuKind::kSeparator, 0, nullptr});
+      texts.push_back("");
+    } else {
+      out.push_back({MenuKind::kItem, a->data().toInt(), nullptr});
+      texts.push_back(a->text().toStdString());
+    }
+  }
+}
+
+}  // namespace
+
+TEST_F(ViewerTest, StartsWithTitleAndNoImage) {
+  EXPECT_EQ(Title(), "Lumora");
+  EXPECT_EQ(view()->ImageName, "(無題)");
+  EXPECT_EQ(view()->CurrentDib(), nullptr);
+  EXPECT_EQ(MainFrame, frame());
+  EXPECT_EQ(CmdLineFile, "");
+  EXPECT_FALSE(frame()->windowIcon().isNull());
+  EXPECT_EQ(boxes_.count(), 0u);
+}
+
+TEST_F(ViewerTest, MenuMatchesTheResourceTextsAndIds) {
+  std::vector<MenuItemResource> kinds;
+  std::vector<std::string> texts;
+  CollectMenu(frame()->menuBar()->actions(), kinds, texts, true);
+  const auto menu = LumoraMenu();
+  ASSERT_EQ(kinds.size(), menu.size());
+  for (size_t i = 0; i < menu.size(); ++i) {
+    EXPECT_EQ(kinds[i].kind, menu[i].kind) << i;
+    EXPECT_EQ(kinds[i].id, menu[i].id) << i;
+    if (menu[i].kind != MenuKind::kSeparator && menu[i].kind != MenuKind::kEndSubPopup) {
+      EXPECT_EQ(texts[i], menu[i].text) << i;
+    }
+  }
+  // A few entries spelled out, so that the table itself is checked too.
+  EXPECT_EQ(frame()->Action(24332)->text().toStdString(), "画像ﾌｧｲﾙを開く(&O)...");
+  EXPECT_EQ(frame()->Action(123)->text().toStdString(), "等倍\u3000(&1)");
+  EXPECT_EQ(frame()->Action(24310)->text().toStdString(), "終了(&X)");
+  EXPECT_EQ(frame()->Action(203)->text().toStdString(), "バージョン情報(&A)...");
+}
+
+TEST_F(ViewerTest, ToolbarHasTheElevenPositionsAndHints) {
+  QToolBar* bar = frame()->ToolBar;
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->windowTitle().toStdString(), "メインツールバー");
+  EXPECT_EQ(bar->objectName().toStdString(), "120");
+  EXPECT_EQ(frame()->toolBarArea(bar), Qt::TopToolBarArea);
+  std::vector<int> order;
+  for (QAction* a : bar->actions()) order.push_back(a->data().isValid() ? a->data().toInt() : 0);
+  const std::vector<int> expected = {24332, 0, 116, 0, 0, 306, 0, 0, 117, 0, 303, 0, 0, 201};
+  EXPECT_EQ(order, expected);
+  const std::pair<int, const char*> hints[] = {{116, "画像ファイルの保存"},
+                                               {117, "画像の一括変換"},
+                                               {303, "ｽﾗｲﾄﾞｼｮｰの実行"},
+                                               {306, "表示画像の印刷"},
+                                               {24332, "画像ファイルを開く"}};
+  for (const auto& [id, hint] : hints)
+    EXPECT_EQ(frame()->Action(id)->toolTip().toStdString(), hint) << id;
+  EXPECT_EQ(bar->iconSize(), QSize(20, 20));
+  for (QAction* a : bar->actions()) {
+    if (a->data().isValid()) {
+      EXPECT_FALSE(a->icon().isNull()) << a->data().toInt();
+    }
+  }
+}
+
+TEST_F(ViewerTest, ToolbarHidesAndComesBack) {
+  QToolBar* bar = frame()->ToolBar;
+  ASSERT_TRUE(frame()->IsToolBarDocked());
+  frame()->ToggleToolBar();
+  Settle();
+  EXPECT_FALSE(frame()->IsToolBarDocked());
+  EXPECT_FALSE(bar->isVisible());
+  frame()->ToggleToolBar();
+  Settle();
+  EXPECT_TRUE(frame()->IsToolBarDocked());
+  EXPECT_TRUE(bar->isVisible());
+  EXPECT_EQ(frame()->ToolBar, bar);
+}
+
+TEST_F(ViewerTest, MenuCanBeTakenAwayAndGivenBack) {
+  frame()->RemoveMenu();
+  EXPECT_TRUE(frame()->menuBar()->actions().isEmpty());
+  frame()->AssignMenu();
+  EXPECT_EQ(frame()->menuBar()->actions().size(), 6);
+}
+
+TEST(CommandLine, ArgumentsAreJoinedWithSingleBlanks) {
+  char a0[] = "lumora32", a1[] = "/My Pictures/a", a2[] = "b.jpg", a3[] = "c";
+  char* two[] = {a0, a1, a2};
+  char* none[] = {a0};
+  char* three[] = {a0, a1, a2, a3};
+  EXPECT_EQ(JoinCommandLine(1, none), "");
+  EXPECT_EQ(JoinCommandLine(3, two), "/My Pictures/a b.jpg");
+  EXPECT_EQ(JoinCommandLine(4, three), "/My Pictures/a b.jpg c");
+}
+
+TEST(ProgramPaths, HelpAndProgramFolderComeFromTheProgramPath) {
+  InitProgramPaths("/opt/lumora/bin/lumora32");
+  EXPECT_EQ(ProgramDir, "/opt/lumora/bin/");
+  EXPECT_EQ(HelpFilePath, "/opt/lumora/bin/lumora.hlp");
+  EXPECT_NE(IniFilePath.find("lumora32.ini"), std::string::npos);
+}
+
+TEST(FrameClassName, IsTheProgramNameFollowedByWindow) {
+  EXPECT_EQ(TavoraFrame::GetClassName(), "viewer_testsWindow");
+}

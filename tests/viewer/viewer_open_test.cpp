@@ -1,0 +1,203 @@
+// Opening files: the dispatch by extension, the caption, the loaders' failures, the reduction
+// on palette screens, zoom and fit, painting.
+#include <QScreen>
+#include <QScrollBar>
+
+#include "image/gif_library.h"
+#include "tests/fixtures/gif_fixture.h"
+#include "tests/viewer/viewer_fixture.h"
+#include "viewer/program_values.h"
+#include "viewer/view_path.h"
+
+namespace {
+
+// A 4-colour GIF of w x h pixels.
+std::vector<uint8_t> SmallGif(uint16_t w, uint16_t h) {
+  GifImage image;
+  image.width = w;
+  image.height = h;
+  for (int i = 0; i < w * h; ++i) image.pixels.push_back(static_cast<uint8_t>(i % 4));
+  return GifWriter(w, h).GlobalTable(GifTestPalette(4)).Image(image).Bytes();
+}
+
+struct DispatchCase {
+  const char* name;
+  const char* format;  // Qt writer; null: a text file
+  bool opens;
+};
+
+}  // namespace
+
+TEST_F(ViewerTest, ExtensionsDispatchByTheirBeginning) {
+  const DispatchCase cases[] = {
+      {"photo.JPEG", "JPEG", true}, {"a.jpe", "JPEG", true},        {"x.Jp", "JPEG", true},
+      {"a.bmpx", "BMP", true},      {"b.DIB", "BMP", true},         {"a.txt", "BMP", false},
+      {"noext", "BMP", false},      {"dir.jpg/none", "BMP", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    view()->Command(CM_IMAGECLOSE);
+    view()->SetImageCaption("before");
+    const std::string path = dir_.file(c.name);
+    if (std::string(c.name).find('/') != std::string::npos)
+      std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    ASSERT_TRUE(Gradient(40, 30).save(QString::fromStdString(path), c.format));
+    view()->OpenImageFile(path);
+    EXPECT_EQ(view()->CurrentDib() != nullptr, c.opens);
+    EXPECT_EQ(view()->ImageName, c.opens ? AsciiLower(path) : "before");
+  }
+  EXPECT_EQ(boxes_.count(), 0u);
+}
+
+TEST_F(ViewerTest, CaptionShowsSizeAndColours) {
+  view()->OpenImageFile(Write("a.bmp", Gradient(64, 48), "BMP"));
+  view()->SetImageCaption("d:/pics/a.jpg");
+  EXPECT_EQ(Title(), "Lumora - d:/pics/a.jpg(64*48,FULL COLOR)");
+  view()->OpenImageFile(Write("b.bmp", Indexed(640, 480, 256), "BMP"));
+  view()->SetImageCaption("d:/pics/a.jpg");
+  EXPECT_EQ(Title(), "Lumora - d:/pics/a.jpg(640*480,256色)");
+  view()->OpenImageFile(Write("C.BMP", Indexed(8, 4, 16), "BMP"));
+  EXPECT_EQ(Title(), "Lumora - " + AsciiLower(dir_.file("C.BMP")) + "(8*4,16色)");
+  view()->Command(CM_IMAGECLOSE);
+  EXPECT_EQ(Title(), "Lumora - " + AsciiLower(dir_.file("C.BMP")) + "(8*4,16色)");
+  view()->SetImageCaption(nullptr);
+  EXPECT_EQ(Title(), "Lumora - (無題)");
+}
+
+TEST_F(ViewerTest, FullColourJpegCaption) {
+  view()->OpenImageFile(Write("A.JPG", Gradient(640, 480), "JPEG"));
+  ASSERT_NE(view()->CurrentDib(), nullptr);
+  EXPECT_EQ(view()->CurrentDib()->BitsPerPixel(), 24);
+  EXPECT_EQ(Title(), "Lumora - " + AsciiLower(dir_.file("A.JPG")) + "(640*480,FULL COLOR)");
+}
+
+TEST_F(ViewerTest, BadJpegAfterGoodKeepsThePictureAndShowsTheNewName) {
+  view()->OpenImageFile(Write("good.jpg", Gradient(50, 40), "JPEG"));
+  ASSERT_NE(view()->CurrentDib(), nullptr);
+  const QImage before = Shown();
+  const std::string bad = dir_.file("bad.jpg");
+  WriteAll(bad, std::vector<uint8_t>(300, 0x41));
+  view()->OpenImageFile(bad);
+  EXPECT_EQ(view()->ImageName, AsciiLower(bad));
+  ASSERT_NE(view()->CurrentDib(), nullptr);
+  EXPECT_EQ(view()->ImageWidth, 50);
+  EXPECT_EQ(Shown(), before);
+  EXPECT_EQ(boxes_.count(), 1u);
+}
+
+TEST_F(ViewerTest, UnreadableBitmapShowsTheBoxAndKeepsThePicture) {
+  view()->OpenImageFile(Write("good.bmp", Gradient(20, 10), "BMP"));
+  const std::string bad = dir_.file("bad.bmp");
+  WriteAll(bad, {'B', 'M', 1, 2, 3});
+  view()->OpenImageFile(bad);
+  ASSERT_EQ(boxes_.count(), 1u);
+  EXPECT_EQ(boxes_.boxes()[0].text, "ビットマップファイルを開けません");
+  EXPECT_EQ(boxes_.boxes()[0].caption, "Lumora");
+  EXPECT_EQ(view()->ImageWidth, 20);
+}
+
+TEST_F(ViewerTest, GifWithoutTheLibraryDoesNothing) {
+  const std::string gif = dir_.file("a.gif");
+  WriteAll(gif, SmallGif(10, 10));
+  UnloadGifLibrary();
+  view()->SetImageCaption("before");
+  view()->OpenImageFile(gif);
+  EXPECT_EQ(view()->ImageName, "before");
+  EXPECT_EQ(view()->CurrentDib(), nullptr);
+  EXPECT_EQ(boxes_.count(), 0u);
+}
+
+TEST_F(ViewerTest, GifOpensThroughTheLibrary) {
+  if (!LoadGifLibrary(LUMORA_BIN_DIR)) GTEST_SKIP() << "libpicdecode.so not built";
+  WriteAll(dir_.file("a.gif"), SmallGif(10, 6));
+  view()->OpenImageFile(dir_.file("a.gif"));
+  ASSERT_NE(view()->CurrentDib(), nullptr);
+  EXPECT_EQ(view()->ImageWidth, 10);
+  EXPECT_EQ(view()->ImageHeight, 6);
+}
+
+TEST_F(ViewerTest, PaletteScreensGetTrueColourReducedOnce) {
+  ScreenBitsPerPixel = 8;
+  view()->OpenImageFile(Write("t.bmp", Gradient(30, 20), "BMP"));
+  ASSERT_NE(view()->CurrentDib(), nullptr);
+  EXPECT_EQ(view()->CurrentDib()->BitsPerPixel(), 8);
+  view()->OpenImageFile(Write("t.jpg", Gradient(30, 20), "JPEG"));
+  ASSERT_NE(view()->CurrentDib(), nullptr);
+  EXPECT_EQ(view()->CurrentDib()->BitsPerPixel(), 8);
+  ScreenBitsPerPixel = 24;
+  view()->OpenImageFile(Write("t2.bmp", Gradient(30, 20), "BMP"));
+  EXPECT_EQ(view()->CurrentDib()->BitsPerPixel(), 24);
+  view()->OpenImageFile(Write("i.bmp", Indexed(30, 20, 256), "BMP"));
+  EXPECT_EQ(view()->CurrentDib()->BitsPerPixel(), 8);
+}
+
+struct ZoomCase {
+  int command;
+  QSize client;
+};
+
+TEST_F(ViewerTest, ZoomSizesTheClientAreaAndPaintsAtThatSize) {
+  const QImage picture = Gradient(400, 320);
+  view()->OpenImageFile(Write("z.bmp", picture, "BMP"));
+  const ZoomCase cases[] = {
+      {CM_ZOOMQUARTER, {100, 80}}, {CM_ZOOMHALF, {200, 160}}, {CM_ZOOMFULL, {400, 320}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    view()->Command(c.command);
+    Settle();
+    EXPECT_EQ(view()->viewport()->size(), c.client);
+    EXPECT_TRUE(view()->CommandChecked(c.command));
+    const QImage shown = Shown();
+    const int scale = 400 / c.client.width();
+    for (const QPoint p : {QPoint(0, 0), QPoint(c.client.width() - 1, c.client.height() - 1),
+                           QPoint(c.client.width() / 2, c.client.height() / 3)}) {
+      const QRgb want = picture.pixel(p.x() * scale, p.y() * scale);
+      const QRgb got = shown.pixel(p);
+      EXPECT_LE(std::abs(qRed(got) - qRed(want)) + std::abs(qGreen(got) - qGreen(want)), 2 * scale)
+          << p.x() << "," << p.y();
+    }
+  }
+}
+
+TEST_F(ViewerTest, QuarterZoomOfALargeImage) {
+  view()->Command(CM_ZOOMQUARTER);
+  view()->OpenImageFile(Write("big.bmp", Gradient(1000, 800), "BMP"));
+  Settle();
+  EXPECT_EQ(view()->viewport()->size(), QSize(250, 200));
+  EXPECT_EQ(view()->horizontalScrollBar()->maximum(), 0);
+  EXPECT_EQ(view()->verticalScrollBar()->maximum(), 0);
+}
+
+TEST_F(ViewerTest, ImageLargerThanTheScreenGetsScrollBars) {
+  const QSize screen = frame()->screen()->geometry().size();
+  view()->OpenImageFile(Write("huge.bmp", Gradient(screen.width() + 300, 200), "BMP"));
+  Settle();
+  EXPECT_EQ(view()->FitPending, 0);
+  EXPECT_LE(frame()->frameGeometry().width(), screen.width());
+  EXPECT_GT(view()->horizontalScrollBar()->maximum(), 0);
+  EXPECT_EQ(view()->horizontalScrollBar()->maximum(),
+            screen.width() + 300 - view()->viewport()->width());
+}
+
+TEST_F(ViewerTest, FitWindowAfterAResize) {
+  view()->OpenImageFile(Write("f.bmp", Gradient(120, 90), "BMP"));
+  frame()->resize(500, 400);
+  Settle();
+  EXPECT_NE(view()->viewport()->size(), QSize(120, 90));
+  view()->Command(CM_FITWINDOW);
+  Settle();
+  EXPECT_EQ(view()->viewport()->size(), QSize(120, 90));
+  EXPECT_EQ(Shown().pixel(119, 89), Gradient(120, 90).pixel(119, 89));
+}
+
+TEST_F(ViewerTest, ClearKeepsCaptionZoomAndEmptiesTheWindow) {
+  view()->Command(CM_ZOOMHALF);
+  view()->OpenImageFile(Write("c.bmp", Gradient(60, 40), "BMP"));
+  const std::string title = Title();
+  view()->Command(CM_CLEARSCREEN);
+  EXPECT_EQ(view()->CurrentDib(), nullptr);
+  EXPECT_EQ(Title(), title);
+  EXPECT_EQ(view()->ZoomMode, zoomHalf);
+  const QImage shown = Shown();
+  EXPECT_EQ(shown.pixel(0, 0), view()->palette().color(QPalette::Base).rgb());
+}

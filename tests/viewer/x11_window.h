@@ -1,0 +1,26 @@
+// A connection to an X display that finds a top-level window by its title and captures it.
+// Kept apart from the tests because the X headers' macros clash with Qt and GoogleTest.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct WindowShot {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;  // 0xffRRGGBB, rows top first
+};
+
+class XSession {
+ public:
+  explicit XSession(const std::string& display);
+  ~XSession();
+  XSession(const XSession&) = delete;
+  XSession& operator=(const XSession&) = delete;
+  bool ok() const { return display_ != nullptr; }
+  // Captures the window titled `title`; false when there is none (yet).
+  bool Capture(const std::string& title, WindowShot& shot) const;
+
+ private:
+  void* display_;
+};
