@@ -1,6 +1,7 @@
 // The frame at start-up: title, menu, toolbar and its hints, the toolbar toggle, the
 // command-line file.
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -9,6 +10,8 @@
 #include "resources/menu_resource.h"
 #include "tests/viewer/viewer_fixture.h"
 #include "viewer/program_values.h"
+#include "viewer/user_message.h"
+#include "viewer/view_path.h"
 
 namespace {
 
@@ -131,4 +134,50 @@ TEST(ProgramPaths, HelpAndProgramFolderComeFromTheProgramPath) {
 
 TEST(FrameClassName, IsTheProgramNameFollowedByWindow) {
   EXPECT_EQ(TavoraFrame::GetClassName(), "viewer_testsWindow");
+}
+
+TEST_F(ViewerTest, UserMessagesSetTheNavigationCells) {
+  struct Case {
+    int message;
+    uintptr_t wparam;
+    int32_t nav;
+  };
+  const Case cases[] = {{0x429, 0, navNext},
+                        {0x42A, 0, navPrev},
+                        {0x42B, 0, navClose},
+                        {0x42E, 7, navGoto},
+                        {0x42F, 0, navClose}};
+  for (const auto& c : cases) {
+    view()->NavCommand = navNone;
+    view()->ProjectorScan = 1;
+    SendUserMessage(view(), c.message, c.wparam);
+    EXPECT_EQ(view()->NavCommand, c.nav) << c.message;
+    EXPECT_EQ(view()->ProjectorScan, c.message == UM_QUITBROWSE ? 0 : 1) << c.message;
+  }
+  EXPECT_EQ(view()->GotoIndex, 7);
+  EXPECT_EQ(UM_GAUGECANCEL, 0x428);
+  EXPECT_EQ(UM_OPENCMDFILE, 0x42C);
+  EXPECT_EQ(UM_RUNSLIDESHOW, 0x42D);
+  EXPECT_EQ(UM_OPENSENTFILE, 0x430);
+}
+
+TEST(StartUp, FileNamedInTwoWordsOpensOnceTheLoopRuns) {
+  TempDir dir;
+  MessageRecorder boxes;
+  IniFilePath = dir.file("lumora32.ini");
+  QImage picture(30, 20, QImage::Format_RGB888);
+  picture.fill(Qt::green);
+  ASSERT_TRUE(picture.save(QString::fromStdString(dir.file("a b.bmp")), "BMP"));
+  std::string first = dir.file("a"), second = "b.bmp";
+  char arg0[] = "lumora32";
+  char* argv[] = {arg0, first.data(), second.data(), nullptr};
+  ScriptedServices services;
+  TBmpViewApp app("Lumora", 3, argv);
+  app.InitInstance(&services);
+  EXPECT_EQ(CmdLineFile, dir.file("a b.bmp"));
+  EXPECT_EQ(app.MainWindow()->windowTitle().toStdString(), "Lumora");
+  QApplication::processEvents();
+  EXPECT_EQ(app.MainWindow()->windowTitle().toStdString(),
+            "Lumora - " + AsciiLower(dir.file("a b.bmp")) + "(30*20,FULL COLOR)");
+  EXPECT_EQ(boxes.count(), 0u);
 }
