@@ -63,6 +63,10 @@ InputKind KindOfName(const std::string& name);
 // File-name pattern suffix of a file type (".pcd", ".jp", ...); "*.bmp" types for others.
 bool NameMatchesFileType(const std::string& name, int file_type);
 
+// One run. The dialog resets CancelRequested, reads its controls into the options, asks
+// AskOverwrite when OverwriteQuestionNeeded, saves its section, shows the gauge, then calls
+// RunConversion with the selected names; the command-line tool calls ConvertFile per input.
+// Several engines may run on several threads at once: each owns its images and scan position.
 class ConversionEngine {
  public:
   ConversionEngine(const ConversionOptions& options, const ConversionHooks& hooks);

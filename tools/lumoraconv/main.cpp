@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <thread>
@@ -11,6 +12,7 @@
 #include "image/gif_library.h"
 #include "movie/movie_listing.h"
 #include "platform/message_box.h"
+#include "settings/ini_path.h"
 #include "tools/lumoraconv/progress_line.h"
 #include "tools/lumoraconv/tool_args.h"
 #include "tools/lumoraconv/tool_plan.h"
@@ -90,7 +92,9 @@ int Convert(const ToolArgs& args) {
   LoadGifLibrary(program_dir);
   std::string ini = args.settings_file;
   if (ini.empty()) {
-    ini = (fs::path(program_dir) / "lumora32.ini").string();
+    // The viewer's file: beside lumora32 in this folder, or where the viewer keeps it instead.
+    ini = ComputeIniFilePath((fs::path(program_dir) / "lumora32").string(),
+                             std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
   } else if (!fs::is_regular_file(ini)) {
     std::cerr << "lumoraconv: --settings " << ini << ": no such file\n";
     return kExitUsage;
