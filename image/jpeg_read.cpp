@@ -1,6 +1,8 @@
 // ReadJpegFile: the library decodes straight into the bottom-up rows of the new block, in the
 // library's blue-green-red order; four-component files are turned into 24-bit RGB here.
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -83,7 +85,8 @@ bool AllocateBlock(jpeg_decompress_struct& cinfo, ReadJob& job) {
     const DibHeaders headers = BuildDibHeaders(bits, w, h);
     const size_t table = bits == 8 ? 4 * 256 : 0;
     const size_t size = kDibHeaderSize + table + size_t{headers.stride} * h;
-    const size_t available = AvailableMemoryBytes();
+    const size_t known = AvailableMemoryBytes();
+    const size_t available = known ? known : SIZE_MAX;  // unknown: the block limit decides
     if (size < available) job.pending = lm_block_alloc(size);
     if (job.pending) {
       auto* start = static_cast<uint8_t*>(lm_block_lock(job.pending));
@@ -91,8 +94,8 @@ bool AllocateBlock(jpeg_decompress_struct& cinfo, ReadJob& job) {
       job.stride = headers.stride;
       job.top_row = start + kDibHeaderSize + table + size_t{headers.stride} * (h - 1);
       const size_t rest = available - size;
-      cinfo.mem->max_memory_to_use =
-          static_cast<long>(rest > kMinLibraryMemory ? rest : kMinLibraryMemory);
+      const size_t library = std::clamp<size_t>(rest, kMinLibraryMemory, LONG_MAX);
+      cinfo.mem->max_memory_to_use = static_cast<long>(library);
       return true;
     }
   }
