@@ -10,8 +10,10 @@
 
 enum { kGifMaxCodes = 4096 };
 
-/* The decoder's tables, kept by the caller (about 28 KiB). */
+/* The decoder's tables, kept by the caller (about 60 KiB). */
 typedef struct GifLzwTables {
+  /* A place in the picture where the code's string already lies whole, or NULL. */
+  const uint8_t* where[kGifMaxCodes];
   uint16_t prefix[kGifMaxCodes];
   uint16_t length[kGifMaxCodes];
   uint8_t suffix[kGifMaxCodes];

@@ -243,3 +243,46 @@ TEST(GifLzw, FuzzCorpusDecodesCleanly) {
 }
 
 }  // namespace
+
+namespace {
+
+// Repeating patterns make the decoder copy strings from earlier in the picture.
+std::vector<uint8_t> Patterned(unsigned width, unsigned height) {
+  std::vector<uint8_t> px(size_t{width} * height);
+  for (unsigned y = 0; y < height; y++)
+    for (unsigned x = 0; x < width; x++)
+      px[size_t{y} * width + x] = static_cast<uint8_t>((x / 3 + y / 5) % 7 + (x * y) % 3);
+  return px;
+}
+
+TEST(GifLzw, CopiedStringsRoundTripInBothRowOrders) {
+  for (bool interlaced : {false, true}) {
+    for (auto [w, h] : {std::pair<uint16_t, uint16_t>{640, 480}, {4, 300}, {17, 5}, {1, 9}}) {
+      GifImage image;
+      image.width = w;
+      image.height = h;
+      image.interlaced = interlaced;
+      image.pixels = Patterned(w, h);
+      const auto file = GifWriter(w, h).GlobalTable(GifTestPalette(16)).Image(image).Bytes();
+      EXPECT_EQ(DecodeGifBytes(file).pixels, image.pixels) << w << "x" << h << " " << interlaced;
+    }
+  }
+}
+
+TEST(GifLzw, DataEndingMidRowLeavesTheRestZero) {
+  const std::vector<uint8_t> full = Patterned(200, 3);
+  for (size_t n : {size_t{50}, size_t{183}, size_t{399}}) {
+    const std::vector<uint8_t> part(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(n));
+    GifImage image;
+    image.width = 200;
+    image.height = 3;
+    image.codes = LzwEncode(part, 4);
+    image.min_size = 4;
+    std::vector<uint8_t> want = part;
+    want.resize(full.size(), 0);
+    const auto file = GifWriter(200, 3).GlobalTable(GifTestPalette(16)).Image(image).Bytes();
+    EXPECT_EQ(DecodeGifBytes(file).pixels, want) << n;
+  }
+}
+
+}  // namespace
