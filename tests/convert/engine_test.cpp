@@ -225,6 +225,26 @@ TEST_F(EngineTest, MovieBecomesAFolderOfNumberedPictures) {
   EXPECT_EQ(pumps, 3);
 }
 
+TEST_F(EngineTest, RealMoviesOfEachDepth) {
+  LUMORA_REQUIRE_TESTDATA();
+  const fs::path dir = TestDataDir() / "director";
+  struct Case {
+    const char* file;
+    int bits;
+  } cases[] = {{"scummvm_saving_bitmap_8bpp.dir", 8},
+               {"scummvm_saving_bitmap_16bpp.dir", 24},
+               {"scummvm_saving_bitmap_d4_win.dir", 8}};
+  for (const Case& c : cases) {
+    ConversionEngine engine(options, hooks);
+    engine.ConvertFile((dir / c.file).string(), out(c.file), c.file, 0, 1);
+    EXPECT_EQ(engine.Failures(), 0) << c.file;
+    auto pic = ReadPicture(out(StripExtension(c.file) + "/scum0001.bmp"));
+    ASSERT_TRUE(pic) << c.file;
+    EXPECT_EQ(pic->BitsPerPixel(), c.bits) << c.file;
+    EXPECT_GT(pic->Width(), 100) << c.file;
+  }
+}
+
 TEST_F(EngineTest, ProjectorFalseTagFolderIsUsedByTheNextMovie) {
   const std::vector<uint8_t> fake = {'d', 'a', 't', 'a', 'R', 'I', 'F', 'X', 'o', 'o', 'p', 's'};
   Put("PROJ.EXE", BuildProjector({{{12, 6, 1}, {8, 8, 2}}, {{6, 6, 3}}}, fake));

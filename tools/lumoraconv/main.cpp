@@ -23,10 +23,10 @@ namespace {
 
 std::atomic<int> g_cancel{0};
 
-// The first Ctrl+C lets the current files finish; a second one ends the program at once.
-void OnInterrupt(int) {
+// The first Ctrl+C (or SIGTERM) lets the current files finish; a second one ends at once.
+void OnInterrupt(int sig) {
   g_cancel.store(1);
-  std::signal(SIGINT, SIG_DFL);
+  std::signal(sig, SIG_DFL);
 }
 
 std::string ProgramDir() {
@@ -129,6 +129,7 @@ int Convert(const ToolArgs& args) {
     return kExitFailed;
   }
   std::signal(SIGINT, OnInterrupt);
+  std::signal(SIGTERM, OnInterrupt);
   const int jobs =
       args.jobs > 0 ? args.jobs : static_cast<int>(std::thread::hardware_concurrency());
   const size_t workers =
@@ -143,6 +144,7 @@ int Convert(const ToolArgs& args) {
   Worker(options, plan, next, progress, totals);
   for (auto& t : threads) t.join();
   std::signal(SIGINT, SIG_DFL);
+  std::signal(SIGTERM, SIG_DFL);
   progress.Finish();
   lm_set_message_handler(nullptr, nullptr, nullptr);
   const bool cancelled = g_cancel.load() != 0;
