@@ -52,8 +52,7 @@ void WriteJpegSeeds(const std::string& dir) {
       std::vector<uint8_t> behind(128, 0);
       behind.insert(behind.end(), bytes.begin(), bytes.end());
       Put(dir + "/behind_header.jpg", behind);
-      Put(dir + "/truncated.jpg",
-          std::vector<uint8_t>(bytes.begin(), bytes.begin() + bytes.size() / 2));
+      Put(dir + "/truncated.jpg", std::vector<uint8_t>(bytes.begin(), bytes.end() - 100));
     }
   }
 }
