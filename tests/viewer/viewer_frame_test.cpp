@@ -4,10 +4,12 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 
 #include "resources/menu_resource.h"
+#include "settings/profile.h"
 #include "tests/viewer/viewer_fixture.h"
 #include "viewer/program_values.h"
 #include "viewer/user_message.h"
@@ -165,6 +167,8 @@ TEST(StartUp, FileNamedInTwoWordsOpensOnceTheLoopRuns) {
   TempDir dir;
   MessageRecorder boxes;
   IniFilePath = dir.file("lumora32.ini");
+  // A copy of these tests running beside this one must not take the file over.
+  TProfile("Slide Show", IniFilePath).WriteInt("FilerUse", 0);
   QImage picture(30, 20, QImage::Format_RGB888);
   picture.fill(Qt::green);
   ASSERT_TRUE(picture.save(QString::fromStdString(dir.file("a b.bmp")), "BMP"));
@@ -176,8 +180,8 @@ TEST(StartUp, FileNamedInTwoWordsOpensOnceTheLoopRuns) {
   app.InitInstance(&services);
   EXPECT_EQ(CmdLineFile, dir.file("a b.bmp"));
   EXPECT_EQ(app.MainWindow()->windowTitle().toStdString(), "Lumora");
-  QApplication::processEvents();
-  EXPECT_EQ(app.MainWindow()->windowTitle().toStdString(),
-            "Lumora - " + AsciiLower(dir.file("a b.bmp")) + "(30*20,FULL COLOR)");
+  const std::string expected = "Lumora - " + AsciiLower(dir.file("a b.bmp")) + "(30*20,FULL COLOR)";
+  (void)QTest::qWaitFor([&] { return app.MainWindow()->windowTitle().toStdString() == expected; });
+  EXPECT_EQ(app.MainWindow()->windowTitle().toStdString(), expected);
   EXPECT_EQ(boxes.count(), 0u);
 }

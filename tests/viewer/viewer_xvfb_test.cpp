@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -64,7 +65,9 @@ std::vector<std::string> Environment(const std::string& display) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     const std::string v = *e;
-    if (v.rfind("DISPLAY=", 0) == 0 || v.rfind("QT_QPA_PLATFORM=", 0) == 0) continue;
+    if (v.rfind("DISPLAY=", 0) == 0 || v.rfind("QT_QPA_PLATFORM=", 0) == 0 ||
+        v.rfind("LD_LIBRARY_PATH=", 0) == 0)
+      continue;
     env.push_back(v);
   }
   env.push_back("DISPLAY=" + display);
@@ -113,9 +116,17 @@ TEST(ProgramUnderX, ShowsTheFileNamedOnTheCommandLine) {
     for (int x = 240; x < 480; ++x) picture.setPixel(x, y, qRgb(0, 0, 255));
   const std::string file = dir.file("My Pic.bmp");
   ASSERT_TRUE(picture.save(QString::fromStdString(file), "BMP"));
-  const std::string program = std::string(LUMORA_BIN_DIR) + "/lumora32";
+  // A copy of the program in a folder of its own, so that its settings file is ours: the
+  // file-manager link off, so that a copy running elsewhere cannot take the file over.
+  const std::string program = dir.file("lumora32");
+  std::filesystem::copy_file(std::string(LUMORA_BIN_DIR) + "/lumora32", program);
+  WriteAll(dir.file("lumora32.ini"),
+           {'[',  'S', 'l', 'i', 'd', 'e', ' ', 'S', 'h', 'o', 'w', ']',
+            '\n', 'F', 'i', 'l', 'e', 'r', 'U', 's', 'e', '=', '0', '\n'});
   // The name arrives as two words, as from a command line without quotes.
-  Child viewer({program, dir.file("My"), "Pic.bmp"}, Environment(display));
+  std::vector<std::string> env = Environment(display);
+  env.push_back(std::string("LD_LIBRARY_PATH=") + LUMORA_BIN_DIR);
+  Child viewer({program, dir.file("My"), "Pic.bmp"}, env);
   ASSERT_TRUE(viewer.ok());
 
   std::unique_ptr<XSession> session;
