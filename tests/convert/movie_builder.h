@@ -1,5 +1,5 @@
-// Director movies and projectors built in code for the converter's tests: big-endian "RIFX"
-// movies with 8-bit uncompressed bitmap members, placed at any offset of a file.
+// Movies and projectors for the converter's tests, made with the shared movie fixture: 8-bit
+// members with stored rows whose pixels are easy to check, movies placed at any offset.
 #pragma once
 
 #include <cstdint>
@@ -11,9 +11,9 @@ struct TestMember {
   uint8_t first_index;  // pixel (x, y) holds first_index + x + y
 };
 
-// The bytes of one movie whose positions count from `base`, the movie's place in its file.
+// The bytes of one big-endian movie whose positions count from `base`.
 std::vector<uint8_t> BuildMovie(const std::vector<TestMember>& members, uint32_t base = 0);
 
-// A projector: a stub, then each movie, with `between` bytes after every movie but the last.
+// A projector: a 64-byte stub, then each movie, with `between` after every movie but the last.
 std::vector<uint8_t> BuildProjector(const std::vector<std::vector<TestMember>>& movies,
                                     const std::vector<uint8_t>& between);
