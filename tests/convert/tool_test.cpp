@@ -75,24 +75,27 @@ TEST(Lumoraconv, JobsGiveTheSameTreeAsOneJob) {
   FillInputs(temp);
   const std::string ini = temp.file("settings.ini");
   WriteAll(ini, {});
-  for (const char* jobs : {"1", "8"}) {
-    const Outcome r =
-        RunTool({"-q", "-f", "bmp", "--min-size", "4x4", "--resize", "70", "--cut", "--settings",
-                 ini, "-j", jobs, "-o", temp.file(std::string("out") + jobs), temp.file("in"),
-                 temp.file("in/sub/p0.bmp")},
-                temp);
-    EXPECT_EQ(r.status, 0) << r.err;
+  for (const std::string format : {"bmp", "jpeg"}) {
+    const std::string out1 = temp.file(format + "1"), out8 = temp.file(format + "8");
+    for (const std::string& out : {out1, out8}) {
+      const Outcome r = RunTool(
+          {"-q", "-f", format, "--min-size", "4x4", "--resize", "70", "--cut", "--settings", ini,
+           "-j", out == out1 ? "1" : "8", "-o", out, temp.file("in"), temp.file("in/sub/p0.bmp")},
+          temp);
+      EXPECT_EQ(r.status, 0) << r.err;
+    }
+    const auto one = TreeBytes(out1);
+    EXPECT_EQ(one, TreeBytes(out8)) << format;
+    const std::string ext = format == "bmp" ? ".bmp" : ".jpg";
+    for (const char* name :
+         {"p0", "p11", "eight", "SAMPLE/SAMP0003", "PROJ/1/10000001", "PROJ/2/20000001"}) {
+      EXPECT_TRUE(one.count(name + ext)) << name << ext;
+    }
+    EXPECT_FALSE(one.count("readme.txt"));
+    EXPECT_FALSE(one.count("PROJ/3"));
   }
-  const auto one = TreeBytes(temp.file("out1"));
-  EXPECT_EQ(one, TreeBytes(temp.file("out8")));
-  for (const char* name : {"p0.bmp", "p11.bmp", "eight.bmp", "SAMPLE/SAMP0003.bmp",
-                           "PROJ/1/10000001.bmp", "PROJ/2/20000001.bmp"}) {
-    EXPECT_TRUE(one.count(name)) << name;
-  }
-  EXPECT_FALSE(one.count("readme.txt"));
-  EXPECT_FALSE(one.count("PROJ/3"));
   // The later p0.bmp (from sub, 5 x 5 at 70 %) wins, as it does with one job.
-  auto p0 = ReadPicture(temp.file("out8/p0.bmp"));
+  auto p0 = ReadPicture(temp.file("bmp8/p0.bmp"));
   ASSERT_TRUE(p0);
   EXPECT_EQ(p0->Width(), 3);
 }
