@@ -38,6 +38,40 @@ bool RowHasImage(const TDib& image, const Bounds& b, int y) {
   return false;
 }
 
+// The smallest column holding an image pixel in any row, at most W - 1; each row is scanned
+// only left of the best column so far.
+int LeftEdge(const TDib& image, const Bounds& b) {
+  int left = image.Width() - 1;
+  for (int y = 0; y < image.Height(); ++y) {
+    const uint8_t* row = image.Row(y);
+    for (int x = 0; x < left; ++x) {
+      if (!IsBackground(b, row + 3 * x)) {
+        left = x;
+        break;
+      }
+    }
+  }
+  return left;
+}
+
+// The largest such column below the top row, one less when it is inside the picture and clear
+// of the left edge.
+int RightEdge(const TDib& image, const Bounds& b, int left) {
+  const int w = image.Width();
+  int right = 0;
+  for (int y = 1; y < image.Height(); ++y) {
+    const uint8_t* row = image.Row(y);
+    for (int x = w - 1; x > 0 && x > right; --x) {
+      if (!IsBackground(b, row + 3 * x)) {
+        right = x;
+        break;
+      }
+    }
+  }
+  if (right != w - 1 && right > left + 1) --right;
+  return right;
+}
+
 inline uint8_t Average(uint8_t a, uint8_t b) {
   return static_cast<uint8_t>((a + b) >> 1);
 }
@@ -128,27 +162,8 @@ ImagePart FindImagePart(const TDib& image, const TViewSettings& settings) {
   const int h = image.Height();
   ImagePart p;
   if (w <= 0 || h <= 0) return p;
-  p.left = w - 1;
-  for (int y = 0; y < h; ++y) {
-    const uint8_t* row = image.Row(y);
-    for (int x = 0; x < w && x < p.left; ++x) {
-      if (!IsBackground(b, row + 3 * x)) {
-        p.left = x;
-        break;
-      }
-    }
-  }
-  p.right = 0;
-  for (int y = 1; y < h; ++y) {
-    const uint8_t* row = image.Row(y);
-    for (int x = w - 1; x > 0 && x > p.right; --x) {
-      if (!IsBackground(b, row + 3 * x)) {
-        p.right = x;
-        break;
-      }
-    }
-  }
-  if (p.right != w - 1 && p.right > p.left + 1) --p.right;
+  p.left = LeftEdge(image, b);
+  p.right = RightEdge(image, b, p.left);
   int t = 0;
   while (t < h && !RowHasImage(image, b, t)) ++t;
   p.top = t > 0 && t < h ? t + 1 : 0;
