@@ -11,7 +11,9 @@
 
 namespace {
 
-int Silent(void*, const char*, const char*, unsigned) { return LM_IDOK; }
+int Silent(void*, const char*, const char*, unsigned) {
+  return LM_IDOK;
+}
 
 std::string InputPath() {
   static const std::string path = "/tmp/lumora-movie-fuzz-" + std::to_string(getpid());
