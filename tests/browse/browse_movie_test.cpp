@@ -1,0 +1,286 @@
+// Browsing generated movies and projectors in the viewer: the dialog's caption and buttons, the
+// clamping of go-to, the viewer's keys and mouse, close versus quit, the menu and toolbar.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <QToolBar>
+
+#include <ctime>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "slideshow/img_cont1_dlg.h"
+#include "tests/browse/browse_viewer.h"
+#include "viewer/browse_state.h"
+#include "viewer/program_values.h"
+#include "viewer/user_message.h"
+#include "viewer/view_path.h"
+
+namespace {
+
+using Widths = std::vector<int>;
+
+class BrowseMovie : public BrowseViewerTest {
+ protected:
+  // Records the width of the picture on screen whenever the loop waits.
+  Script::Act Record() {
+    return [this] { shown_.push_back(view()->ImageWidth); };
+  }
+  Script::Check Waits() {
+    return [this] { return Waiting(); };
+  }
+  void GotoByPrompt(long number) {
+    TImgCont1Dlg::SetNumberPrompt([number](QWidget*, int32_t) { return number; });
+    Button(904)->click();
+  }
+  Widths shown_;
+};
+
+TEST_F(BrowseMovie, OneBitmap) {
+  const std::string movie = WriteMovie("one.dir", 1, 16);
+  Script script(view());
+  bool prev_enabled = true, next_enabled = true, menu_empty = false, docked = true;
+  bool can_close = true, dialog_flag = false;
+  std::string caption;
+  script
+      .Then(Waits(),
+            [&] {
+              caption = Caption();
+              prev_enabled = Button(902)->isEnabled();
+              next_enabled = Button(901)->isEnabled();
+              menu_empty = MenuEmpty();
+              docked = frame()->IsToolBarDocked();
+              can_close = view()->CanClose();
+              dialog_flag = BrowseDialogOpen == 1;
+              frame()->close();  // refused while browsing
+              QTest::keyClick(view(), Qt::Key_PageUp);
+            })
+      .Then(Waits(), [&] { QTest::keyClick(dialog(), Qt::Key_N); })
+      .Then(Waits(), [&] { QTest::keyClick(view(), Qt::Key_PageDown); })
+      .Then(Waits(), [&] { GotoByPrompt(5); })
+      .Then(Waits(), Record())
+      .Then(Waits(), [&] { QTest::keyClick(dialog(), Qt::Key_Escape); });
+  script.Start();
+  view()->OpenImageFile(movie);
+  script.RunToEnd();
+  EXPECT_EQ(caption, "[ 1/1 ]");
+  EXPECT_FALSE(prev_enabled);
+  EXPECT_FALSE(next_enabled);
+  EXPECT_TRUE(menu_empty);
+  EXPECT_FALSE(docked);
+  EXPECT_FALSE(can_close);
+  EXPECT_TRUE(dialog_flag);
+  EXPECT_EQ(shown_, (Widths{16}));
+  // Ended: the dialog is gone, the menu and toolbar are back, the frame is still there.
+  EXPECT_EQ(dialog(), nullptr);
+  EXPECT_EQ(BrowseDialogOpen, 0);
+  EXPECT_FALSE(MenuEmpty());
+  EXPECT_TRUE(frame()->IsToolBarDocked());
+  EXPECT_TRUE(frame()->isVisible());
+  EXPECT_EQ(view()->ImageWidth, 16);
+  EXPECT_EQ(frame()->windowTitle().toStdString(), "Lumora - " + AsciiLower(movie) + "(16*9,256色)");
+  EXPECT_EQ(boxes_.count(), 0u);
+}
+
+struct GotoCase {
+  const char* name;
+  long number;
+  int width;
+};
+
+TEST_F(BrowseMovie, GotoIsClampedIntoTheMovie) {
+  const GotoCase cases[] = {{"0 shows the first", 0, 11},
+                            {"2 shows the second", 2, 12},
+                            {"the count shows the last", 3, 13},
+                            {"beyond the count shows the last", 99, 13},
+                            {"far beyond", 999999999, 13}};
+  const std::string movie = WriteMovie("three.dxr", 3, 11, false);
+  for (const GotoCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    shown_.clear();
+    Script script(view());
+    script
+        .Then(Waits(), [&] { QTest::keyClick(view(), Qt::Key_End); })  // from the last
+        .Then(Waits(), [&] { GotoByPrompt(c.number); })
+        .Then(Waits(), Record())
+        .Then(Waits(), [&] { QTest::keyClick(dialog(), Qt::Key_Q); });
+    script.Start();
+    view()->OpenImageFile(movie);
+    script.RunToEnd();
+    EXPECT_EQ(shown_, (Widths{c.width}));
+  }
+}
+
+struct KeyStep {
+  const char* what;
+  std::function<void(BrowseMovie&)> act;
+  int width;
+  bool prev, next;
+};
+
+TEST_F(BrowseMovie, KeysAndMouseOfTheViewer) {
+  const KeyStep steps[] = {
+      {"Page Up goes forward", [](BrowseMovie& t) { QTest::keyClick(t.view(), Qt::Key_PageUp); },
+       12, true, true},
+      {"Space", [](BrowseMovie& t) { QTest::keyClick(t.view(), Qt::Key_Space); }, 13, true, false},
+      {"Next at the last stays", [](BrowseMovie& t) { QTest::keyClick(t.view(), Qt::Key_Right); },
+       13, true, false},
+      {"Page Down goes back", [](BrowseMovie& t) { QTest::keyClick(t.view(), Qt::Key_PageDown); },
+       12, true, true},
+      {"Home is the first", [](BrowseMovie& t) { QTest::keyClick(t.view(), Qt::Key_Home); }, 11,
+       false, true},
+      {"Left click is next",
+       [](BrowseMovie& t) { QTest::mouseClick(t.view()->viewport(), Qt::LeftButton); }, 12, true,
+       true},
+      {"Right click is previous",
+       [](BrowseMovie& t) { QTest::mouseClick(t.view()->viewport(), Qt::RightButton); }, 11, false,
+       true},
+      {"C is the last", [](BrowseMovie& t) { QTest::keyClick(t.view(), Qt::Key_C); }, 13, true,
+       false},
+      {"P in the dialog", [](BrowseMovie& t) { QTest::keyClick(t.dialog(), 'p'); }, 12, true, true},
+      {"Enter in the dialog is next",
+       [](BrowseMovie& t) {
+         t.Button(901)->setFocus();
+         QTest::keyClick(t.dialog(), Qt::Key_Return);
+       },
+       13, true, false},
+  };
+  const std::string movie = WriteMovie("keys.dir", 3, 11);
+  std::vector<std::string> failures;
+  Script script(view());
+  for (const KeyStep& s : steps) {
+    script.Then(Waits(), [&, s] { s.act(*this); }).Then(Waits(), [&, s] {
+      if (view()->ImageWidth != s.width || Button(902)->isEnabled() != s.prev ||
+          Button(901)->isEnabled() != s.next)
+        failures.push_back(std::string(s.what) + ": width " + std::to_string(view()->ImageWidth));
+    });
+  }
+  script.Then(Waits(), [&] { QTest::keyClick(view(), Qt::Key_Escape); });
+  script.Start();
+  view()->OpenImageFile(movie);
+  script.RunToEnd();
+  EXPECT_TRUE(failures.empty()) << ::testing::PrintToString(failures);
+  EXPECT_EQ(view()->CropArmed, 0);  // the right click took no part in the selection
+}
+
+TEST_F(BrowseMovie, CloseButtonGoesOnToTheNextMovieOfAProjector) {
+  const std::string exe = WriteProjector("proj.exe", {2, 3});
+  std::vector<std::string> captions;
+  Script script(view());
+  script.Then(Waits(), [&] { captions.push_back(Caption()); })
+      .Then(Waits(), Record())
+      .Then(Waits(), [&] { Button(903)->click(); })
+      .Then(Waits(), [&] { captions.push_back(Caption()); })
+      .Then(Waits(), Record())
+      .Then(Waits(), [&] { QTest::keyClick(view(), Qt::Key_End); })
+      .Then(Waits(), Record())
+      .Then(Waits(), [&] { dialog()->close(); });  // the close box: the scan goes on to its end
+  script.Start();
+  view()->OpenImageFile(exe);
+  script.RunToEnd();
+  EXPECT_EQ(captions, (std::vector<std::string>{"[ 1/2 ]", "[ 1/3 ]"}));
+  EXPECT_EQ(shown_, (Widths{20, 30, 32}));
+  EXPECT_EQ(view()->ProjectorScan, 0);
+  EXPECT_EQ(dialog(), nullptr);
+  EXPECT_FALSE(MenuEmpty());
+  EXPECT_EQ(boxes_.count(), 0u);  // the false tags in the projector show nothing
+}
+
+TEST_F(BrowseMovie, QuitInTheDialogEndsTheScan) {
+  struct Case {
+    const char* name;
+    std::function<void(BrowseMovie&)> quit;
+    Widths shown;
+  } const cases[] = {
+      {"Esc in the dialog",
+       [](BrowseMovie& t) { QTest::keyClick(t.dialog(), Qt::Key_Escape); },
+       {20}},
+      {"q in the dialog", [](BrowseMovie& t) { QTest::keyClick(t.dialog(), 'q'); }, {20}},
+      // The viewer's own quit keys end only the current movie.
+      {"Esc in the viewer",
+       [](BrowseMovie& t) { QTest::keyClick(t.view(), Qt::Key_Escape); },
+       {20, 30}},
+  };
+  const std::string exe = WriteProjector("proj.exe", {2, 1});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    shown_.clear();
+    Script script(view());
+    script.Then(Waits(), Record()).Then(Waits(), [&] { c.quit(*this); });
+    if (c.shown.size() > 1)
+      script.Then(Waits(), Record()).Then(Waits(), [&] { Button(903)->click(); });
+    script.Start();
+    view()->OpenImageFile(exe);
+    script.RunToEnd();
+    EXPECT_EQ(shown_, c.shown);
+    EXPECT_EQ(dialog(), nullptr);
+  }
+}
+
+// The wait blocks for events: a second of browsing costs next to no processor time.
+TEST_F(BrowseMovie, WaitingUsesNoProcessor) {
+  const std::string movie = WriteMovie("idle.dir", 2, 11);
+  QElapsedTimer wall;
+  std::clock_t cpu_start = 0, cpu_end = 0;
+  Script script(view());
+  script
+      .Then(Waits(),
+            [&] {
+              wall.start();
+              cpu_start = std::clock();
+            })
+      .Then([&] { return wall.elapsed() >= 1000; }, [&] { cpu_end = std::clock(); })
+      .Then(Waits(), [&] { QTest::keyClick(dialog(), Qt::Key_Escape); });
+  script.Start();
+  view()->OpenImageFile(movie);
+  script.RunToEnd();
+  const double cpu_ms = 1000.0 * static_cast<double>(cpu_end - cpu_start) / CLOCKS_PER_SEC;
+  EXPECT_LT(cpu_ms, 250.0);
+}
+
+TEST_F(BrowseMovie, SecondOpenWhileBrowsingIsRefused) {
+  const std::string first = WriteMovie("a.dir", 2, 11);
+  const std::string second = WriteMovie("b.dir", 2, 40);
+  const std::string still = WriteBmp("c.bmp", 50);
+  TImgCont1Dlg* first_dialog = nullptr;
+  Script script(view());
+  script
+      .Then(Waits(),
+            [&] {
+              first_dialog = dialog();
+              view()->OpenImageFile(second);  // returns at once
+              Drop({still, still});
+            })
+      .Then(Waits(), Record())
+      .Then(Waits(), [&] { QTest::keyClick(dialog(), Qt::Key_Escape); });
+  script.Start();
+  view()->OpenImageFile(first);
+  script.RunToEnd();
+  EXPECT_EQ(shown_, (Widths{11}));
+  EXPECT_NE(first_dialog, nullptr);
+  EXPECT_EQ(dialog(), nullptr);
+}
+
+TEST_F(BrowseMovie, UnreadableMoviesShowTheirMessageAndNothingElse) {
+  MessageRecorder boxes;
+  view()->OpenImageFile(dir_.file("missing.dir"));
+  EXPECT_EQ(boxes.only_text(), "can't open " + dir_.file("missing.dir") + "\n");
+  boxes.clear();
+  WriteAll(dir_.file("junk.dxr"), std::vector<uint8_t>(100, 'x'));
+  view()->OpenImageFile(dir_.file("junk.dxr"));
+  EXPECT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(dialog(), nullptr);
+  EXPECT_FALSE(MenuEmpty());
+  // A projector without movies ends its scan without a word.
+  boxes.clear();
+  WriteAll(dir_.file("plain.exe"), std::vector<uint8_t>(5000, 'M'));
+  view()->OpenImageFile(dir_.file("plain.exe"));
+  EXPECT_EQ(boxes.count(), 0u);
+  EXPECT_EQ(view()->ProjectorScan, 0);
+}
+
+}  // namespace

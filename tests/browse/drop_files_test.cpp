@@ -1,0 +1,216 @@
+// Files dropped on the viewer: one opens at once; several go on the timer or under the dialog;
+// the interruption of the timed display; a file that cannot be read in the middle.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTest>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "slideshow/img_cont1_dlg.h"
+#include "tests/browse/browse_viewer.h"
+#include "viewer/browse_state.h"
+#include "viewer/program_values.h"
+
+namespace {
+
+using Widths = std::vector<int>;
+
+class DropFiles : public BrowseViewerTest {
+ protected:
+  void SetUp() override {
+    BrowseViewerTest::SetUp();
+    files_ = {WriteBmp("a.bmp", 21), WriteBmp("b.bmp", 22), WriteBmp("c.bmp", 23)};
+    view()->Settings.SlideSeconds = 1;
+  }
+  Script::Check Waits() {
+    return [this] { return Waiting(); };
+  }
+  Script::Check Showing(int width) {
+    return [this, width] { return view()->ImageWidth == width; };
+  }
+  std::vector<std::string> files_;
+};
+
+TEST_F(DropFiles, OneFileOpensAtOnceWhateverAutoDisplaySays) {
+  for (int auto_display : {0, 1}) {
+    SCOPED_TRACE(auto_display);
+    view()->Settings.AutoDisplay = auto_display;
+    const int width = 30 + auto_display;
+    const std::string file = WriteBmp("one.bmp", width);
+    bool menu_kept = false, no_dialog = false;
+    Script script(view());
+    script.Then(Showing(width), [&] {
+      menu_kept = !MenuEmpty();
+      no_dialog = dialog() == nullptr;
+    });
+    Drop({file});
+    script.RunToEnd();
+    EXPECT_TRUE(menu_kept);
+    EXPECT_TRUE(no_dialog);
+    EXPECT_EQ(view()->DropActive, 0);
+  }
+}
+
+TEST_F(DropFiles, ThreeFilesOnTheTimer) {
+  view()->Settings.AutoDisplay = 1;
+  QElapsedTimer clock;
+  clock.start();
+  std::vector<qint64> at;
+  bool menu_empty = false, undocked = false, timed = false;
+  Script script(view());
+  script
+      .Then(Showing(21),
+            [&] {
+              at.push_back(clock.elapsed());
+              menu_empty = MenuEmpty();
+              undocked = !frame()->IsToolBarDocked();
+              timed = view()->AutoShowRunning == 1 && dialog() == nullptr;
+            })
+      .Then(Showing(22), [&] { at.push_back(clock.elapsed()); })
+      .Then(Showing(23), [&] { at.push_back(clock.elapsed()); });
+  Drop(files_);
+  script.RunToEnd();
+  EXPECT_TRUE(menu_empty);
+  EXPECT_TRUE(undocked);
+  EXPECT_TRUE(timed);
+  ASSERT_EQ(at.size(), 3u);
+  // Each picture stays about SlideSeconds (1 s here).
+  EXPECT_GE(at[1] - at[0], 900);
+  EXPECT_GE(at[2] - at[1], 900);
+  EXPECT_LT(at[2] - at[0], 6000);
+  // The display is over: menu and toolbar are back.
+  for (int i = 0; i < 5 && view()->DropActive; ++i) QTest::qWait(50);
+  EXPECT_EQ(view()->DropActive, 0);
+  EXPECT_EQ(view()->AutoShowRunning, 0);
+  EXPECT_FALSE(MenuEmpty());
+  EXPECT_TRUE(frame()->IsToolBarDocked());
+}
+
+struct InterruptCase {
+  const char* name;
+  std::function<void(DropFiles&)> interrupt;
+};
+
+TEST_F(DropFiles, InterruptingTheTimedDisplayOpensTheDialogAtTheFileShown) {
+  const InterruptCase cases[] = {
+      {"Esc", [](DropFiles& t) { QTest::keyClick(t.view(), Qt::Key_Escape); }},
+      {"Q", [](DropFiles& t) { QTest::keyClick(t.view(), Qt::Key_Q); }},
+      {"Ctrl+Break",
+       [](DropFiles& t) { QTest::keyClick(t.view(), Qt::Key_Pause, Qt::ControlModifier); }},
+      {"double click",
+       [](DropFiles& t) { QTest::mouseDClick(t.view()->viewport(), Qt::LeftButton); }},
+  };
+  view()->Settings.AutoDisplay = 1;
+  for (const InterruptCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string caption;
+    bool prev = false, next = false;
+    int width = 0;
+    Script script(view());
+    // During the second wait, that is while file 2 is shown.
+    script.Then(Showing(22), [&] { c.interrupt(*this); }).Then(Waits(), [&] {
+      caption = Caption();
+      prev = Button(902)->isEnabled();
+      next = Button(901)->isEnabled();
+      width = view()->ImageWidth;
+      QTest::keyClick(dialog(), Qt::Key_Escape);
+    });
+    Drop(files_);
+    script.RunToEnd();
+    EXPECT_EQ(caption, "[ 2/3 ]");
+    EXPECT_TRUE(prev);
+    EXPECT_TRUE(next);
+    EXPECT_EQ(width, 22);
+    for (int i = 0; i < 5 && view()->DropActive; ++i) QTest::qWait(50);
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_EQ(view()->DropActive, 0);
+    EXPECT_FALSE(MenuEmpty());
+  }
+}
+
+TEST_F(DropFiles, WithoutAutoDisplayTheDialogOpensAtFileOne) {
+  view()->Settings.AutoDisplay = 0;
+  std::vector<std::string> captions;
+  Widths shown;
+  auto record = [&] {
+    captions.push_back(Caption());
+    shown.push_back(view()->ImageWidth);
+  };
+  Script script(view());
+  script.Then(Waits(), record)
+      .Then(Waits(), [&] { QTest::keyClick(dialog(), Qt::Key_N); })
+      .Then(Waits(), record)
+      .Then(Waits(), [&] { QTest::keyClick(view(), Qt::Key_End); })
+      .Then(Waits(), record)
+      .Then(Waits(), [&] { Button(903)->click(); });
+  Drop(files_);
+  script.RunToEnd();
+  EXPECT_EQ(captions, (std::vector<std::string>{"[ 1/3 ]", "[ 2/3 ]", "[ 3/3 ]"}));
+  EXPECT_EQ(shown, (Widths{21, 22, 23}));
+}
+
+TEST_F(DropFiles, UnreadableFileInTheMiddle) {
+  view()->Settings.AutoDisplay = 0;
+  WriteAll(dir_.file("bad.bmp"), std::vector<uint8_t>(40, 0x42));
+  const std::vector<std::string> files = {files_[0], dir_.file("bad.bmp"), dir_.file("notes.txt"),
+                                          files_[2]};
+  WriteAll(files[2], {'h', 'i'});
+  std::vector<std::string> captions;
+  Widths shown;
+  size_t boxes_at_bad = 0;
+  auto record = [&] {
+    captions.push_back(Caption());
+    shown.push_back(view()->ImageWidth);
+  };
+  Script script(view());
+  script.Then(Waits(), record)
+      .Then(Waits(), [&] { QTest::keyClick(dialog(), Qt::Key_N); })
+      .Then(Waits(),
+            [&] {
+              record();
+              boxes_at_bad = boxes_.count();
+              QTest::keyClick(dialog(), Qt::Key_N);
+            })
+      .Then(Waits(),
+            [&] {
+              record();
+              QTest::keyClick(dialog(), Qt::Key_N);
+            })
+      .Then(Waits(), [&] {
+        record();
+        QTest::keyClick(dialog(), Qt::Key_Q);
+      });
+  Drop(files);
+  script.RunToEnd();
+  EXPECT_EQ(captions, (std::vector<std::string>{"[ 1/4 ]", "[ 2/4 ]", "[ 3/4 ]", "[ 4/4 ]"}));
+  // The picture before stays on screen for the file that cannot be read and for the text.
+  EXPECT_EQ(shown, (Widths{21, 21, 21, 23}));
+  EXPECT_EQ(boxes_at_bad, 1u);
+  EXPECT_EQ(boxes_.count(), 1u);
+}
+
+TEST_F(DropFiles, SecondDropWhileShowingIsRefused) {
+  view()->Settings.AutoDisplay = 0;
+  const std::string other = WriteBmp("other.bmp", 60);
+  Widths shown;
+  Script script(view());
+  script
+      .Then(Waits(),
+            [&] {
+              Drop({other});
+              Drop({other, other});
+            })
+      .Then(Waits(), [&] { shown.push_back(view()->ImageWidth); })
+      .Then(Waits(), [&] { QTest::keyClick(dialog(), Qt::Key_Escape); });
+  Drop(files_);
+  script.RunToEnd();
+  for (int i = 0; i < 10; ++i) QTest::qWait(10);
+  EXPECT_EQ(shown, (Widths{21}));
+  EXPECT_EQ(view()->ImageWidth, 21);
+}
+
+}  // namespace
