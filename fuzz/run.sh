@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds every libFuzzer target with clang in build-fuzz/ and runs each one in turn.
 #   fuzz/run.sh [SECONDS] [NAME-FILTER]      e.g. fuzz/run.sh 600 jpeg
+# FUZZ_PARALLEL=1 runs the targets at the same time instead (one core each).
 # Targets are the executables in build-fuzz/bin named fuzz_* or *_fuzzer. Seeds come from the
 # folder of the target's CMakeLists.txt: corpus_<key>/ or corpus/<key>/ where <key> is part of
 # the target's name, else corpus/. New inputs go to build-fuzz/corpus/<target>/ (the committed
@@ -31,30 +32,38 @@ seeds_of() {
     key=${key#corpus_}
     case "$target" in *"$key"*) found="$found ${d%/}" ;; esac
   done
-  [ -z "$found" ] && [ -d "$dir/corpus" ] && found="$dir/corpus"
+  [ -z "$found" ] && [ -d "$dir/corpus" ] && found=" $dir/corpus"
   echo "$found"
 }
 
-status=0
-for target in $targets; do
-  bin="$build/bin/$target"
-  [ -x "$bin" ] || continue
-  work="$build/corpus/$target"
-  findings="$build/findings/$target"
+# Runs one target; its verdict goes to build-fuzz/findings/<target>.verdict.
+run_one() {
+  local target=$1 bin="$build/bin/$1" work="$build/corpus/$1" findings="$build/findings/$1" seeds rc
   mkdir -p "$work" "$findings"
   seeds=$(seeds_of "$target")
   echo "== $target for ${seconds}s (seeds:${seeds:- none})"
   # shellcheck disable=SC2086
-  ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1} UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1} \
+  ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1} \
+    UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1} \
     "$bin" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2560 -print_final_stats=1 \
-    -artifact_prefix="$findings/" "$work" $seeds >"$build/findings/$target.log" 2>&1
+    -artifact_prefix="$findings/" "$work" $seeds >"$findings.log" 2>&1
   rc=$?
-  grep -E '^stat::number_of_executed_units|^#[0-9]+ *DONE' "$build/findings/$target.log" | tail -2
   if [ $rc -ne 0 ]; then
-    echo "!! $target: finding, see $build/findings/$target.log and $findings/"
-    status=1
+    echo "!! $target: finding, see $findings.log and $findings/" | tee "$findings.verdict"
   else
-    echo "ok $target"
+    echo "ok $target: $(grep -m1 '^stat::number_of_executed_units' "$findings.log" | awk '{print $2}') runs" |
+      tee "$findings.verdict"
   fi
+}
+
+status=0
+for target in $targets; do
+  [ -x "$build/bin/$target" ] || continue
+  rm -f "$build/findings/$target.verdict"
+  if [ "${FUZZ_PARALLEL:-0}" = 1 ]; then run_one "$target" & else run_one "$target"; fi
+done
+wait
+for target in $targets; do
+  grep -q '^ok' "$build/findings/$target.verdict" 2>/dev/null || status=1
 done
 exit $status
