@@ -1,0 +1,200 @@
+// Two copies of the program on a real X server: the second copy, started with a file, hands
+// it to the first and ends without a window; without a file, or with the link off, it stays.
+// Needs Xvfb; skipped without it.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QImage>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "settings/profile.h"
+#include "settings/settings_keys.h"
+#include "tests/browse/x_titles.h"
+#include "tests/support/test_files.h"
+#include "viewer/view_path.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Strings = std::vector<std::string>;
+
+std::string FindInPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  const std::string dirs = path ? path : "/usr/bin:/bin";
+  for (size_t pos = 0; pos <= dirs.size();) {
+    const size_t end = std::min(dirs.find(':', pos), dirs.size());
+    const std::string candidate = dirs.substr(pos, end - pos) + "/" + name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    pos = end + 1;
+  }
+  return "";
+}
+
+// A child process, ended by its id when the test is done with it.
+class Child {
+ public:
+  Child(const Strings& args, const Strings& env) {
+    std::vector<char*> argv, envp;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    if (posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+  }
+  ~Child() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+  bool ok() const { return pid_ > 0; }
+  // The exit status once the process ended within `seconds`, else nothing.
+  std::optional<int> WaitExit(int seconds) {
+    for (auto until = Clock::now() + std::chrono::seconds(seconds); Clock::now() < until;) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return std::nullopt;
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+Strings Environment(const std::string& display) {
+  Strings env;
+  for (char** e = environ; *e; ++e) {
+    const std::string v = *e;
+    if (v.rfind("DISPLAY=", 0) == 0 || v.rfind("QT_QPA_PLATFORM=", 0) == 0) continue;
+    env.push_back(v);
+  }
+  env.push_back("DISPLAY=" + display);
+  env.push_back("QT_QPA_PLATFORM=xcb");
+  return env;
+}
+
+// The viewer frames shown, in sorted order.
+Strings Frames(const std::string& display) {
+  Strings frames;
+  for (const std::string& t : ShownWindowTitles(display))
+    if (t.rfind("Lumora", 0) == 0) frames.push_back(t);
+  std::sort(frames.begin(), frames.end());
+  return frames;
+}
+
+// Waits until the frames shown are `want`; the frames seen last.
+Strings WaitForFrames(const std::string& display, Strings want, int seconds) {
+  std::sort(want.begin(), want.end());
+  Strings seen;
+  for (auto until = Clock::now() + std::chrono::seconds(seconds); Clock::now() < until;) {
+    seen = Frames(display);
+    if (seen == want) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return seen;
+}
+
+class TwoCopies : public testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string xvfb = FindInPath("Xvfb");
+    if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup.sh installs it)";
+    // The display number comes back through a pipe, so parallel runs never clash.
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    server_.emplace(Strings{xvfb, "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                            "1024x768x24", "-nolisten", "tcp"},
+                    Environment(":0"));
+    close(fds[1]);
+    ASSERT_TRUE(server_->ok());
+    char buf[16] = {};
+    const ssize_t got = read(fds[0], buf, sizeof buf - 1);
+    close(fds[0]);
+    ASSERT_GT(got, 0) << "Xvfb did not start";
+    display_ = ":" + std::string(buf, buf + std::strcspn(buf, "\n"));
+    // A program file of its own: its class name, socket and settings file are this test's.
+    program_ = dir_.file("lmhand");
+    std::filesystem::copy_file(std::string(LUMORA_BIN_DIR) + "/lumora32", program_);
+    std::filesystem::permissions(program_, std::filesystem::perms::owner_all);
+  }
+
+  std::string Picture(const std::string& name, int w, int h) {
+    QImage img(w, h, QImage::Format_RGB888);
+    img.fill(qRgb(200, 30, 30));
+    const std::string path = dir_.file(name);
+    EXPECT_TRUE(img.save(QString::fromStdString(path), "BMP"));
+    return path;
+  }
+  static std::string TitleOf(const std::string& file, int w, int h) {
+    return "Lumora - " + AsciiLower(file) + "(" + std::to_string(w) + "*" + std::to_string(h) +
+           ",FULL COLOR)";
+  }
+  std::unique_ptr<Child> Start(const Strings& files) {
+    Strings args{program_};
+    args.insert(args.end(), files.begin(), files.end());
+    return std::make_unique<Child>(args, Environment(display_));
+  }
+
+  TempDir dir_;
+  std::optional<Child> server_;
+  std::string display_;
+  std::string program_;
+};
+
+TEST_F(TwoCopies, SecondCopyHandsItsFileToTheFirst) {
+  const std::string a = Picture("a.bmp", 64, 48), b = Picture("b.bmp", 80, 40);
+  auto first = Start({a});
+  ASSERT_TRUE(first->ok());
+  ASSERT_EQ(WaitForFrames(display_, {TitleOf(a, 64, 48)}, 20), Strings{TitleOf(a, 64, 48)});
+
+  struct Case {
+    const char* name;
+    Strings args;
+    int filer_link;
+    bool hands_over;
+    Strings frames;
+  } const cases[] = {
+      {"a file with the link on", {b}, 1, true, {TitleOf(b, 80, 40)}},
+      {"no file starts a copy of its own", {}, 1, false, {TitleOf(b, 80, 40), "Lumora"}},
+      {"the link off starts a copy of its own",
+       {a},
+       0,
+       false,
+       {TitleOf(b, 80, 40), TitleOf(a, 64, 48)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TProfile(ini::kSectionSlideShow, program_ + ".ini").WriteInt(ini::kKeyFilerLink, c.filer_link);
+    auto second = Start(c.args);
+    ASSERT_TRUE(second->ok());
+    if (c.hands_over) {
+      EXPECT_EQ(second->WaitExit(20), std::optional<int>(0)) << "the second copy stays";
+      std::string sent;
+      TProfile(ini::kSectionSendFName, program_ + ".ini").GetString(ini::kKeySendFName, sent);
+      EXPECT_EQ(sent, c.args[0]);
+    }
+    Strings want = c.frames;
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(WaitForFrames(display_, c.frames, 20), want);
+    // The copy of its own is ended here; the first copy goes on.
+  }
+  EXPECT_FALSE(first->WaitExit(0).has_value());
+}
+
+}  // namespace
