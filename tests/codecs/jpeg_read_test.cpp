@@ -272,6 +272,22 @@ TEST(ReadJpegFile, ErrorAfterAllocationLeavesPartialBlock) {
   }
 }
 
+// A stream of hundreds of scans costs a pass over the picture each; beyond 500 it is refused as
+// a library error, while an ordinary progressive stream reads.
+TEST(ReadJpegFile, ScanFloodIsRefused) {
+  TempDir dir;
+  JpegFixture f;
+  f.space = JpegFixtureSpace::kGrey;
+  f.samples.assign(256, 77);
+  f.every_scan = true;
+  MessageRecorder boxes;
+  DibSlot slot = SentinelSlot();
+  const LmHandle before = slot.get();
+  EXPECT_EQ(ReadJpegFile(WriteTemp(dir, "scans.jpg", EncodeJpeg(f)), slot, kJpegSlideShow, 24), 0);
+  EXPECT_EQ(slot.get(), before);
+  EXPECT_EQ(boxes.only_text(), kJpegLibraryErrorText);
+}
+
 TEST(ReadJpegFile, OpenFailuresAndShortFiles) {
   TempDir dir;
   const std::string missing = dir.file("none.jpg");
