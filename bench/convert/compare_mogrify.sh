@@ -2,7 +2,7 @@
 # Times lumoraconv (jobs = cores and jobs = 1) against ImageMagick's mogrify on the same work in
 # one run: COUNT generated ~2-megapixel JPEG photos to BMP and to JPEG, each also resized to 50 %.
 #   bench/convert/compare_mogrify.sh [BUILD_DIR]
-# Environment: COUNT (200), WORK (a fresh folder under /tmp), JOBS (nproc),
+# Environment: COUNT (200), WORK (a fresh folder under /tmp), JOBS (nproc), REPEAT (3, best of),
 #   MOGRIFY_THREADS (unset: ImageMagick's default, all cores; 1: one thread per run).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -11,6 +11,7 @@ tool=$build/bin/lumoraconv
 photos_tool=$build/bin/convert_bench_photos
 count=${COUNT:-200}
 jobs=${JOBS:-$(nproc)}
+repeat=${REPEAT:-3}
 if [ -n "${WORK:-}" ]; then
   work=$WORK; mkdir -p "$work"
 else
@@ -28,13 +29,19 @@ fi
 : >"$work/settings.ini"
 if [ -n "${MOGRIFY_THREADS:-}" ]; then export MAGICK_THREAD_LIMIT=$MOGRIFY_THREADS; fi
 
-seconds() {  # runs "$@" into a fresh $work/out and prints the wall time
-  rm -rf "$work/out"; mkdir -p "$work/out"
-  local t0 t1
-  t0=$(date +%s.%N)
-  "$@" >/dev/null 2>&1
-  t1=$(date +%s.%N)
-  echo "$t0 $t1" | awk '{printf "%.2f", $2 - $1}'
+# Runs "$@" REPEAT times, each into a fresh $work/out, and prints the best wall time: the page
+# cache of this machine is shared, so single runs vary with what the previous one left behind.
+seconds() {
+  local best="" t0 t1 i
+  for ((i = 0; i < repeat; i++)); do
+    rm -rf "$work/out"; mkdir -p "$work/out"
+    sync  # so that no run pays for the write-back of the one before
+    t0=$(date +%s.%N)
+    "$@" >/dev/null 2>&1
+    t1=$(date +%s.%N)
+    best=$(echo "$t0 $t1 $best" | awk '{d = $2 - $1; if ($3 != "" && $3 < d) d = $3; printf "%.3f", d}')
+  done
+  echo "$best"
 }
 
 # name | lumoraconv options | mogrify options
@@ -44,7 +51,7 @@ cases=(
   "BMP 50%|-f bmp --resize 50|-format bmp -resize 50%"
   "JPEG 50%|-f jpeg --quality 75 --resize 50|-format jpg -quality 75 -resize 50%"
 )
-echo "$count photos of 1632x1224; lumoraconv -j $jobs and -j 1; mogrify threads: ${MOGRIFY_THREADS:-default}"
+echo "$count photos of 1632x1224, best of $repeat; lumoraconv -j $jobs and -j 1; mogrify threads: ${MOGRIFY_THREADS:-default}"
 printf '%-9s %10s %10s %10s %12s %12s\n' work "conv -j$jobs" "conv -j1" mogrify "speed-up -j$jobs" "speed-up -j1"
 for c in "${cases[@]}"; do
   IFS='|' read -r name conv mog <<<"$c"
