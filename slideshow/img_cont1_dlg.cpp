@@ -14,6 +14,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 #include "viewer/command_ids.h"
@@ -114,7 +115,8 @@ QPoint ContDialogPlacement(const QRect& desktop, const QRect& viewer, QSize dial
   const int desk_width = desktop.width();
   const int left = viewer.left();
   const int right = viewer.left() + viewer.width();  // exclusive edge, as window rectangles
-  const int y = viewer.top() - (bx + fy);
+  // Never above the desktop, where the dialog's caption and first button could not be reached.
+  const int y = std::max(viewer.top() - (bx + fy), desktop.top());
   const int w = dialog.width();
   if (left - w > 0 && left - w < desk_width) return {left - w - fx, y};
   if (right > 0 && right < desk_width) return {right + fx, y};

@@ -15,7 +15,7 @@ class QPushButton;
 
 // Where the dialog goes beside the viewer window `viewer` (screen rectangle) on a desktop of
 // `desktop`: left of it, else right of it, else at its left edge; the top stays above it by
-// the caption-button size `bx` and the dialog frame `fy`.
+// the caption-button size `bx` and the dialog frame `fy`, but never above the desktop.
 QPoint ContDialogPlacement(const QRect& desktop, const QRect& viewer, QSize dialog, int fx, int fy,
                            int bx);
 

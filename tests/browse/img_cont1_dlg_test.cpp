@@ -211,10 +211,11 @@ TEST(ContDialogPlacement, BesideTheViewer) {
     QPoint at;
   } const cases[] = {
       {"room on the left", QRect(300, 100, 400, 300), QPoint(300 - 80 - 3, 100 - 21)},
+      {"at the top of the desktop", QRect(300, 10, 400, 300), QPoint(217, 0)},
       {"near the left edge goes right", QRect(50, 100, 400, 300), QPoint(450 + 3, 100 - 21)},
       {"exactly w from the edge goes right", QRect(80, 100, 400, 300), QPoint(480 + 3, 79)},
-      {"full width stays at its left edge", QRect(0, 0, 1024, 700), QPoint(0, -21)},
-      {"off the left edge", QRect(-500, 10, 400, 300), QPoint(-500, -11)},
+      {"full width stays at its left edge", QRect(0, 0, 1024, 700), QPoint(0, 0)},
+      {"off the left edge", QRect(-500, 10, 400, 300), QPoint(-500, 0)},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ContDialogPlacement(desk, c.viewer, dlg, 3, 3, 18), c.at) << c.name;
