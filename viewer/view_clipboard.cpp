@@ -109,6 +109,7 @@ void TBmpViewWindow::CmPaste() {
   Bitmap = QPixmap::fromImage(picture);
   scaled_ = QPixmap();
   Dib = std::move(dib);
+  view_block_ = nullptr;
   Palette = clip_palette ? palette : DibColorTable(*Dib);
   HasPalette = true;
   PaletteSize = static_cast<uint16_t>(Palette.size());

@@ -165,6 +165,7 @@ void TBmpViewWindow::LoadBmp(const std::string& path) {
   }
   if (ScreenBitsPerPixel <= 8 && (dib->BitsPerPixel() == 24 || dib->BitsPerPixel() == 0)) {
     if (ReduceTo256(*dib, DibHandle) != 1) return;
+    DropStaleView();
     dib = std::make_unique<TDib>(DibHandle.get(), false);
     if (!dib->IsOk()) {
       BitmapOpenFailed();
@@ -193,7 +194,19 @@ void TBmpViewWindow::LoadPcd(const std::string& path) {
     SetImageCaption(AsciiLower(path).c_str());
 }
 
+void TBmpViewWindow::DropStaleView() {
+  // A producer that stored a new block freed the one the current view looked at.
+  if (!Dib || !view_block_ || view_block_ == DibHandle.get()) return;
+  Dib.reset();
+  Bitmap = QPixmap();
+  scaled_ = QPixmap();
+  Palette.clear();
+  HasPalette = false;
+  view_block_ = nullptr;
+}
+
 bool TBmpViewWindow::AdoptDibHandle() {
+  DropStaleView();
   if (!DibHandle) return false;
   auto view = std::make_unique<TDib>(DibHandle.get(), false);
   if (!view->IsOk()) {
@@ -205,6 +218,7 @@ bool TBmpViewWindow::AdoptDibHandle() {
       BitmapOpenFailed();
       return false;
     }
+    DropStaleView();
     view = std::make_unique<TDib>(DibHandle.get(), false);
     if (!view->IsOk()) {
       BitmapOpenFailed();
@@ -229,6 +243,7 @@ bool TBmpViewWindow::InstallDib(std::unique_ptr<TDib> dib) {
   Bitmap = std::move(bitmap);
   scaled_ = QPixmap();
   Dib = std::move(dib);
+  view_block_ = Dib->Handle() == DibHandle.get() ? Dib->Handle() : nullptr;
   ImageWidth = Dib->Width();
   ImageHeight = Dib->Height();
   RealizeImagePalette(true);
@@ -243,6 +258,7 @@ void TBmpViewWindow::ReleaseImage() {
   Palette.clear();
   HasPalette = false;
   Dib.reset();
+  view_block_ = nullptr;
   DibHandle.reset();
   emit CommandStateChanged();
 }

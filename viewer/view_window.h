@@ -146,6 +146,8 @@ class TBmpViewWindow : public QAbstractScrollArea {
   void CmSettings();
 
   void ApplyMovieMinimumSize();
+  // Forgets the current image when its view's block was freed by a producer.
+  void DropStaleView();
   void DeleteBrowseDialog();
 
   // Band movement while the left button is held (also scrolls when the mouse leaves).
@@ -153,5 +155,6 @@ class TBmpViewWindow : public QAbstractScrollArea {
 
   ViewerServices* services_;
   std::unique_ptr<THelpWindow> help_;
-  mutable QPixmap scaled_;  // Bitmap at the last zoomed size painted
+  mutable QPixmap scaled_;         // Bitmap at the last zoomed size painted
+  LmHandle view_block_ = nullptr;  // the block of DibHandle that Dib views, if it is a view
 };
