@@ -185,12 +185,21 @@ TEST(NumberPrompt, DigitsOnly) {
   for (const PromptCase& c : cases) {
     SCOPED_TRACE(c.name);
     QString title, label, field;
+    // Should the prompt not answer the keys, it is closed anyway, so the test cannot hang.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+      if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) box->reject();
+    });
+    guard.start(5000);
     QTimer::singleShot(0, [&] {
       QWidget* box = QApplication::activeModalWidget();
       ASSERT_NE(box, nullptr);
       title = box->windowTitle();
-      label = box->findChild<QLabel*>()->text();
+      auto* text = box->findChild<QLabel*>();
       auto* edit = box->findChild<QLineEdit*>("number");
+      ASSERT_TRUE(text && edit);
+      label = text->text();
       QTest::keyClicks(edit, QString::fromUtf8(c.typed));
       field = edit->text();
       QTest::keyClick(edit, c.ok ? Qt::Key_Return : Qt::Key_Escape);
