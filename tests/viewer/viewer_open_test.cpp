@@ -201,3 +201,24 @@ TEST_F(ViewerTest, ClearKeepsCaptionZoomAndEmptiesTheWindow) {
   const QImage shown = Shown();
   EXPECT_EQ(shown.pixel(0, 0), view()->palette().color(QPalette::Base).rgb());
 }
+
+TEST_F(ViewerTest, PhotoCdOpensAtTheSizeOfTheSettings) {
+  LUMORA_REQUIRE_TESTDATA();
+  // The real file carries 0x06 after "PCD_IPI" and is refused; with it cleared it reads.
+  const std::string real = (TestDataDir() / "images/pcd/pillow/hopper.pcd").string();
+  view()->OpenImageFile(real);
+  EXPECT_EQ(view()->CurrentDib(), nullptr);
+  EXPECT_EQ(view()->ImageName, AsciiLower(real));
+  EXPECT_EQ(boxes_.count(), 1u);
+  std::vector<uint8_t> bytes = ReadAll(real);
+  ASSERT_GT(bytes.size(), 2056u);
+  bytes[2048 + 7] = 0;
+  const std::string pcd = dir_.file("Hopper.PCD");
+  WriteAll(pcd, bytes);
+  view()->Settings.PcdSize = 1;
+  view()->OpenImageFile(pcd);
+  ASSERT_NE(view()->CurrentDib(), nullptr) << boxes_.only_text();
+  EXPECT_EQ(view()->CurrentDib()->BitsPerPixel(), 24);
+  EXPECT_EQ(QSize(view()->ImageWidth, view()->ImageHeight), QSize(384, 256));
+  EXPECT_EQ(Title(), "Lumora - " + AsciiLower(pcd) + "(384*256,FULL COLOR)");
+}
