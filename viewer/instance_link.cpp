@@ -28,22 +28,39 @@ bool Answers(const QString& address) {
   return up;
 }
 
-}  // namespace
-
-QString InstanceAddress(const QString& class_name) {
-  const QString name =
-      QStringLiteral("%1.%2").arg(class_name.toLower()).arg(static_cast<qulonglong>(getuid()));
-  // The per-user runtime folder keeps other users from taking the name first; without one the
-  // socket lies in the shared temporary folder, open to this user only.
-  if (!qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")) return name;
-  const QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-  return dir.isEmpty() ? name : QDir(dir).filePath(name);
+// The per-user runtime folder keeps other users from taking a name first; without one the
+// sockets lie in the shared temporary folder, each open to this user only.
+QString InstanceFolder() {
+  QString dir;
+  if (qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"))
+    dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  return dir.isEmpty() ? QDir::tempPath() : dir;
 }
 
-QString FindOtherInstance(const QString& class_name) {
+// Every copy listens on a name of its own, as every copy has a window of its own.
+QString NamePrefix(const QString& class_name) {
+  return QStringLiteral("%1.%2.").arg(class_name.toLower()).arg(static_cast<qulonglong>(getuid()));
+}
+
+}  // namespace
+
+QString InstanceAddress(const QString& class_name, qint64 copy_id) {
+  return QDir(InstanceFolder()).filePath(NamePrefix(class_name) + QString::number(copy_id));
+}
+
+QString FindOtherInstance(const QString& class_name, qint64 own_id) {
   if (class_name.isEmpty() || class_name.size() > kClassNameChars) return {};
-  const QString address = InstanceAddress(class_name);
-  return Answers(address) ? address : QString();
+  const QDir dir(InstanceFolder());
+  const QString prefix = NamePrefix(class_name);
+  const QString own = prefix + QString::number(own_id);
+  const QStringList names =
+      dir.entryList({prefix + "*"}, QDir::System | QDir::Files | QDir::Hidden, QDir::Name);
+  for (const QString& name : names) {
+    // Names left by copies that died no longer answer.
+    if (name == own || !name.startsWith(prefix)) continue;
+    if (Answers(dir.filePath(name))) return dir.filePath(name);
+  }
+  return {};
 }
 
 bool HandOverFile(const QString& address, const std::string& file, const std::string& ini_path) {
@@ -64,8 +81,10 @@ std::string ReadSentFileName(const std::string& ini_path) {
   return name;
 }
 
-TInstanceLink::TInstanceLink(const QString& class_name, QObject* parent)
-    : QObject(parent), address_(InstanceAddress(class_name)), server_(new QLocalServer(this)) {
+TInstanceLink::TInstanceLink(const QString& class_name, QObject* parent, qint64 copy_id)
+    : QObject(parent),
+      address_(InstanceAddress(class_name, copy_id)),
+      server_(new QLocalServer(this)) {
   server_->setSocketOptions(QLocalServer::UserAccessOption);
   connect(server_, &QLocalServer::newConnection, this, &TInstanceLink::Accept);
 }
@@ -74,12 +93,7 @@ TInstanceLink::~TInstanceLink() = default;
 
 bool TInstanceLink::Listen() {
   if (server_->isListening()) return true;
-  // With access options the server is bound beside the name and renamed over it, which would
-  // silently take the name from a live copy: ask first.
-  if (Answers(address_)) return false;
-  if (server_->listen(address_)) return true;
-  if (server_->serverError() != QAbstractSocket::AddressInUseError || Answers(address_))
-    return false;
+  // The name carries this copy's id, so a socket already there was left by a copy that died.
   QLocalServer::removeServer(address_);
   return server_->listen(address_);
 }

@@ -6,19 +6,21 @@
 #include <QObject>
 #include <QString>
 
+#include <unistd.h>
+
 #include <string>
 
 class QLocalServer;
 class QLocalSocket;
 
-// Where the copies whose frame has the class name `class_name` listen (the name compared
-// without regard to case), reachable only by the running user.
-QString InstanceAddress(const QString& class_name);
+// Where the copy `copy_id` (the process id) whose frame has the class name `class_name` listens
+// (the name compared without regard to case), reachable only by the running user.
+QString InstanceAddress(const QString& class_name, qint64 copy_id = getpid());
 
-// The address of another running copy, or "" when none answers. The window system compared
-// class names in a 24-character buffer, so a class name longer than 23 characters never
-// matches and every start gives a new copy.
-QString FindOtherInstance(const QString& class_name);
+// The address of another running copy of the class (not `own_id`), or "" when none answers.
+// The window system compared class names in a 24-character buffer, so a class name longer than
+// 23 characters never matches and every start gives a new copy.
+QString FindOtherInstance(const QString& class_name, qint64 own_id = getpid());
 
 // Writes `file` to section "SendFNameSec", key "SendFNameKey" of `ini_path`, then tells the copy
 // at `address` to open it. Needs no answer; false when the copy could not be reached.
@@ -32,11 +34,12 @@ class TInstanceLink : public QObject {
   Q_OBJECT
 
  public:
-  explicit TInstanceLink(const QString& class_name, QObject* parent = nullptr);
+  // `copy_id` names this copy among the running ones.
+  explicit TInstanceLink(const QString& class_name, QObject* parent = nullptr,
+                         qint64 copy_id = getpid());
   ~TInstanceLink() override;
 
-  // Starts listening. A socket left by a copy that died is taken over; false when a live copy
-  // holds the address (this copy then runs on its own, unreachable).
+  // Starts listening; false when the socket cannot be made (this copy then runs unreachable).
   bool Listen();
   bool IsListening() const;
   const QString& Address() const { return address_; }

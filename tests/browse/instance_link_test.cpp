@@ -3,11 +3,16 @@
 #include "viewer/instance_link.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QSignalSpy>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -28,7 +33,7 @@ TEST(InstanceLink, NoRunningCopyIsFoundAsNone) {
 TEST(InstanceLink, RunningCopyGetsTheFileTheNewCopyWasGiven) {
   TempDir dir;
   const std::string ini = dir.file("lumora32.ini");
-  TInstanceLink running(ClassName("b"));
+  TInstanceLink running(ClassName("b"), nullptr, 1);
   ASSERT_TRUE(running.Listen());
   QSignalSpy opened(&running, &TInstanceLink::openSentFile);
 
@@ -45,7 +50,7 @@ TEST(InstanceLink, RunningCopyGetsTheFileTheNewCopyWasGiven) {
 }
 
 TEST(InstanceLink, ClassNamesMatchWithoutRegardToCase) {
-  TInstanceLink running(ClassName("c"));
+  TInstanceLink running(ClassName("c"), nullptr, 1);
   ASSERT_TRUE(running.Listen());
   EXPECT_FALSE(FindOtherInstance(ClassName("c").toUpper()).isEmpty());
   EXPECT_TRUE(FindOtherInstance(ClassName("d")).isEmpty());
@@ -54,49 +59,63 @@ TEST(InstanceLink, ClassNamesMatchWithoutRegardToCase) {
 TEST(InstanceLink, LongClassNamesAreNeverFound) {
   const QString name = QStringLiteral("%1Window").arg(QString(20, 'x'));
   ASSERT_GT(name.size(), 23);
-  TInstanceLink running(name);
+  TInstanceLink running(name, nullptr, 1);
   ASSERT_TRUE(running.Listen());
   EXPECT_TRUE(FindOtherInstance(name).isEmpty());
   const QString fits = QStringLiteral("%1Window").arg(QString(15, 'y'));
   ASSERT_EQ(fits.size(), 21);
-  TInstanceLink running2(fits);
+  TInstanceLink running2(fits, nullptr, 1);
   ASSERT_TRUE(running2.Listen());
   EXPECT_FALSE(FindOtherInstance(fits).isEmpty());
 }
 
-TEST(InstanceLink, SecondListenerLeavesTheFirstAlone) {
-  TInstanceLink first(ClassName("e"));
+TEST(InstanceLink, EveryCopyListensAndTheFirstNameIsFound) {
+  TInstanceLink first(ClassName("e"), nullptr, 1);
+  TInstanceLink second(ClassName("e"), nullptr, 2);
   ASSERT_TRUE(first.Listen());
-  TInstanceLink second(ClassName("e"));
-  EXPECT_FALSE(second.Listen());
-  EXPECT_TRUE(first.IsListening());
+  ASSERT_TRUE(second.Listen());
+  EXPECT_EQ(FindOtherInstance(ClassName("e")), first.Address());
+  // A copy never finds itself.
+  EXPECT_EQ(FindOtherInstance(ClassName("e"), 1), second.Address());
   QSignalSpy opened(&first, &TInstanceLink::openSentFile);
   TempDir dir;
   EXPECT_TRUE(HandOverFile(FindOtherInstance(ClassName("e")), "x.bmp", dir.file("p.ini")));
   EXPECT_TRUE(opened.wait(5000));
 }
 
-TEST(InstanceLink, SocketLeftByADeadCopyIsTakenOver) {
-  const QString address = InstanceAddress(ClassName("f"));
-  {
-    // A listener whose file stays behind, as when a copy is killed.
-    QLocalServer dead;
-    dead.setSocketOptions(QLocalServer::UserAccessOption);
-    ASSERT_TRUE(dead.listen(address));
-    dead.close();
-  }
-  TInstanceLink next(ClassName("f"));
+TEST(InstanceLink, OwnSocketIsNotAnotherCopy) {
+  TInstanceLink own(ClassName("i"));
+  ASSERT_TRUE(own.Listen());
+  EXPECT_TRUE(FindOtherInstance(ClassName("i")).isEmpty());
+}
+
+TEST(InstanceLink, SocketLeftByADeadCopyIsPassedOverAndReused) {
+  // A socket file nobody listens on, as a killed copy leaves it.
+  const QString address = InstanceAddress(ClassName("f"), 3);
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  const QByteArray path = address.toLocal8Bit();
+  ASSERT_LT(static_cast<size_t>(path.size()), sizeof addr.sun_path);
+  std::memcpy(addr.sun_path, path.constData(), static_cast<size_t>(path.size()));
+  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  close(fd);
+  ASSERT_TRUE(QFile::exists(address));
+  EXPECT_TRUE(FindOtherInstance(ClassName("f")).isEmpty());
+  TInstanceLink next(ClassName("f"), nullptr, 3);
   EXPECT_TRUE(next.Listen());
+  EXPECT_EQ(FindOtherInstance(ClassName("f")), address);
 }
 
 TEST(InstanceLink, GoneCopyMeansTheFileIsSimplyNotShown) {
   TempDir dir;
-  EXPECT_FALSE(HandOverFile(InstanceAddress(ClassName("g")), "a.jpg", dir.file("p.ini")));
+  EXPECT_FALSE(HandOverFile(InstanceAddress(ClassName("g"), 5), "a.jpg", dir.file("p.ini")));
   EXPECT_EQ(ReadSentFileName(dir.file("p.ini")), "a.jpg");
 }
 
 TEST(InstanceLink, OtherDataOnTheSocketIsIgnored) {
-  TInstanceLink running(ClassName("h"));
+  TInstanceLink running(ClassName("h"), nullptr, 1);
   ASSERT_TRUE(running.Listen());
   QSignalSpy opened(&running, &TInstanceLink::openSentFile);
   QLocalSocket junk;
