@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/message_box.h"
+#include "platform/tick.h"
 #include "viewer/clipboard_formats.h"
 #include "viewer/dib_image.h"
 #include "viewer/view_window.h"
@@ -83,6 +84,7 @@ void TBmpViewWindow::CmCopy() {
   }
   QClipboard* clip = QGuiApplication::clipboard();
   if (!clip) return;
+  WaitCursor wait;
   auto* mime = new QMimeData;
   QByteArray palette;
   for (uint32_t i = 0; Dib->BitsPerPixel() <= 8 && i < Dib->NumColors(); ++i)
@@ -99,6 +101,7 @@ void TBmpViewWindow::CmPaste() {
   const QClipboard* clip = QGuiApplication::clipboard();
   const QMimeData* mime = clip ? clip->mimeData() : nullptr;
   if (!mime) return;
+  WaitCursor wait;
   const bool clip_palette = mime->hasFormat(kPaletteMimeType);
   const QList<QRgb> palette =
       clip_palette ? PaletteFromBytes(mime->data(kPaletteMimeType)) : QList<QRgb>();
