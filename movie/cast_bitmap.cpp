@@ -76,14 +76,37 @@ class ByteStream {
   size_t at_ = 0, len_ = 0;
 };
 
-// Run-length units: t < 128 gives t + 1 literal bytes; t >= 128 one byte 257 - t times. Units
-// run on across rows. Returns false once the file ends.
+// One run-length unit into `unit`: t < 128 gives t + 1 literal bytes; t >= 128 one byte 257 - t
+// times. Returns the bytes it yields, 0 once the file ends.
+size_t ReadRun(ByteStream& in, uint8_t unit[256]) {
+  const int t = in.Get();
+  if (t < 0) return 0;
+  if (t < 128) return in.Take(unit, static_cast<size_t>(t) + 1);
+  const int v = in.Get();
+  if (v < 0) return 0;
+  std::memset(unit, v, static_cast<size_t>(257 - t));
+  return static_cast<size_t>(257 - t);
+}
+
+// Units of 8-bit and smaller members: palette indexes as stored, so the same units (no
+// inversion: Director's indexes are used as they are).
+size_t ReadRun8(ByteStream& in, uint8_t unit[256]) {
+  return ReadRun(in, unit);
+}
+
+using RunReader = size_t (*)(ByteStream&, uint8_t*);
+
+// Units run on across rows: a unit may end inside one row and continue into the next.
 class RunDecoder {
  public:
-  explicit RunDecoder(ByteStream& in) : in_(in) {}
+  RunDecoder(ByteStream& in, RunReader read) : in_(in), read_(read) {}
+  // False once the file ends.
   bool FillRow(uint8_t* row, size_t n) {
     for (size_t done = 0; done < n;) {
-      if (left_ == 0 && !ReadRun()) return false;
+      if (left_ == 0) {
+        used_ = left_ = read_(in_, unit_);
+        if (left_ == 0) return false;
+      }
       const size_t k = std::min(n - done, left_);
       std::memcpy(row + done, unit_ + (used_ - left_), k);
       left_ -= k;
@@ -93,21 +116,8 @@ class RunDecoder {
   }
 
  private:
-  bool ReadRun() {
-    const int t = in_.Get();
-    if (t < 0) return false;
-    if (t < 128) {
-      used_ = in_.Take(unit_, static_cast<size_t>(t) + 1);
-    } else {
-      const int v = in_.Get();
-      if (v < 0) return false;
-      used_ = static_cast<size_t>(257 - t);
-      std::memset(unit_, v, used_);
-    }
-    left_ = used_;
-    return used_ != 0;
-  }
   ByteStream& in_;
+  RunReader read_;
   uint8_t unit_[256];
   size_t used_ = 0, left_ = 0;
 };
@@ -221,7 +231,7 @@ void DecodeRows(const Member& m, const DepthFormat& f, MovieFile& file, uint8_t*
   const size_t need = (size_t{e.Width} * f.row_need_per_pixel8 + 7) / 8;
   std::vector<uint8_t> row(std::max<size_t>(e.RowBytes, need));
   ByteStream in(file, uint64_t{e.BitmapPos} + 8);
-  RunDecoder runs(in);
+  RunDecoder runs(in, e.Depth <= 8 ? ReadRun8 : ReadRun);
   uint8_t* dst = top;
   for (unsigned y = 0; y < e.Height; ++y, dst -= stride) {
     std::fill(row.begin(), row.end(), uint8_t{0});
