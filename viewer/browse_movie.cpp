@@ -97,4 +97,6 @@ void TBmpViewWindow::LoadProjector(const std::string& path) {
   ProjectorScan = 0;
 }
 
-void TBmpViewWindow::DeleteBrowseDialog() { EndBrowseDialog(*this); }
+void TBmpViewWindow::DeleteBrowseDialog() {
+  EndBrowseDialog(*this);
+}
