@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "settings/profile.h"
+#include "settings/settings_keys.h"
 #include "slideshow/img_cont1_dlg.h"
 #include "tests/browse/browse_viewer.h"
 #include "viewer/browse_state.h"
@@ -263,6 +265,64 @@ TEST_F(BrowseMovie, SecondOpenWhileBrowsingIsRefused) {
   EXPECT_EQ(shown_, (Widths{11}));
   EXPECT_NE(first_dialog, nullptr);
   EXPECT_EQ(dialog(), nullptr);
+}
+
+TEST_F(BrowseMovie, ViewerGoingAwayEndsBrowsingAndTheDialog) {
+  const std::string movie = WriteMovie("gone.dir", 3, 11);
+  Script script(view());
+  script.Then(Waits(), [&] { frame()->hide(); });
+  script.Start();
+  view()->OpenImageFile(movie);
+  script.RunToEnd();
+  EXPECT_EQ(dialog(), nullptr);
+  EXPECT_EQ(BrowseDialogOpen, 0);
+}
+
+TEST_F(BrowseMovie, FileHandedOverOpensUnlessBrowsing) {
+  const std::string sent = WriteBmp("sent.bmp", 44);
+  TProfile(ini::kSectionSendFName, IniFilePath).WriteString(ini::kKeySendFName, sent);
+  const std::string movie = WriteMovie("m.dir", 2, 11);
+  Script script(view());
+  script
+      .Then(Waits(),
+            [&] {
+              SendUserMessage(frame(), UM_OPENSENTFILE);
+              SendUserMessage(view(), UM_OPENSENTFILE);
+            })
+      .Then(Waits(), Record())
+      .Then(Waits(), [&] { QTest::keyClick(dialog(), Qt::Key_Escape); });
+  script.Start();
+  view()->OpenImageFile(movie);
+  script.RunToEnd();
+  EXPECT_EQ(shown_, (Widths{11}));
+  SendUserMessage(view(), UM_OPENSENTFILE);
+  EXPECT_EQ(view()->ImageWidth, 44);
+  EXPECT_EQ(frame()->windowTitle().toStdString(),
+            "Lumora - " + AsciiLower(sent) + "(44*7,FULL COLOR)");
+}
+
+TEST_F(BrowseMovie, DroppedMovieIsBrowsed) {
+  const std::string movie = WriteMovie("dropped.dir", 2, 11);
+  std::string caption;
+  bool menu_empty = false;
+  Script script(view());
+  script
+      .Then(Waits(),
+            [&] {
+              caption = Caption();
+              menu_empty = MenuEmpty();
+              QTest::keyClick(view(), Qt::Key_PageUp);
+            })
+      .Then(Waits(), Record())
+      .Then(Waits(), [&] { Button(903)->click(); });
+  Drop({movie});
+  script.RunToEnd();
+  EXPECT_EQ(caption, "[ 1/2 ]");
+  EXPECT_TRUE(menu_empty);
+  EXPECT_EQ(shown_, (Widths{12}));
+  for (int i = 0; i < 5 && view()->DropActive; ++i) QTest::qWait(50);
+  EXPECT_EQ(view()->DropActive, 0);
+  EXPECT_FALSE(MenuEmpty());
 }
 
 TEST_F(BrowseMovie, UnreadableMoviesShowTheirMessageAndNothingElse) {
