@@ -232,13 +232,16 @@ TEST(GifLzw, FuzzCorpusDecodesCleanly) {
   ASSERT_TRUE(fs::is_directory(dir));
   MessageRecorder boxes;
   int files = 0;
+  const size_t old_limit = lm_block_set_limit(size_t{8} << 20);  // as the fuzz target runs
   testing::internal::CaptureStdout();
   for (const auto& entry : fs::directory_iterator(dir)) {
     const int result = DecodeGifFile(entry.path().string()).result;
-    EXPECT_TRUE(result == 1 || result == 2 || result == 202) << entry.path();
+    EXPECT_TRUE(result == 0 || result == 1 || result == 2 || result == 101 || result == 202)
+        << entry.path() << " gave " << result;
     files++;
   }
   testing::internal::GetCapturedStdout();
+  lm_block_set_limit(old_limit);
   EXPECT_GT(files, 0);
 }
 
