@@ -3,7 +3,7 @@
 #include "tests/fixtures/movie_fixture.h"
 
 std::vector<uint8_t> BuildMovie(const std::vector<TestMember>& members, uint32_t base) {
-  movie_fixture::MovieSpec spec;
+  movie_fixture::MovieSpec movie;
   for (const TestMember& m : members) {
     movie_fixture::BitmapSpec b;
     b.width = m.width;
@@ -12,9 +12,9 @@ std::vector<uint8_t> BuildMovie(const std::vector<TestMember>& members, uint32_t
     for (int y = 0; y < m.height; ++y) {
       for (int x = 0; x < m.width; ++x) b.pixels.push_back((m.first_index + x + y) & 0xFFu);
     }
-    spec.bitmaps.push_back(b);
+    movie.bitmaps.push_back(b);
   }
-  return movie_fixture::BuildMovie(spec, base);
+  return movie_fixture::BuildMovie(movie, base);
 }
 
 std::vector<uint8_t> BuildProjector(const std::vector<std::vector<TestMember>>& movies,
