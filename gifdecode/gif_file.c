@@ -1,5 +1,6 @@
 /* LoadGIFFile: walks the blocks of a GIF file and decodes every image into the caller's slot,
  * so that the last image of the file is the one handed back. */
+#include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -75,6 +76,8 @@ static int read_table(GifLoad* load, uint8_t flags, uint8_t* quads) {
 /* A zero-filled 8-bit block with its header, locked once; it replaces the slot's block. */
 static uint8_t* new_block(GifLoad* load, uint32_t width, uint32_t height, uint32_t* stride) {
   *stride = gif_dib_stride(width);
+  const size_t room = SIZE_MAX - kGifDibHeaderSize - kGifDibTableSize;
+  if (height && *stride > room / height) return NULL; /* only where size_t is 32 bits */
   const size_t image = (size_t)*stride * height;
   LmHandle block = lm_block_alloc(kGifDibHeaderSize + kGifDibTableSize + image);
   if (!block) return NULL;
