@@ -99,22 +99,22 @@ bool BrowseViewerTest::MenuEmpty() const {
 
 std::string BrowseViewerTest::WriteMovie(const std::string& name, int count, int first_width,
                                          bool big_endian) {
-  movie_fixture::MovieSpec spec;
-  spec.big_endian = big_endian;
+  movie_fixture::MovieSpec desc;
+  desc.big_endian = big_endian;
   for (int k = 0; k < count; ++k) {
     movie_fixture::BitmapSpec b;
     b.width = static_cast<uint16_t>(first_width + k);
     b.height = 9;
-    spec.bitmaps.push_back(b);
+    desc.bitmaps.push_back(b);
   }
   const std::string path = dir_.file(name);
-  WriteAll(path, movie_fixture::BuildMovie(spec));
+  WriteAll(path, movie_fixture::BuildMovie(desc));
   return path;
 }
 
 std::string BrowseViewerTest::WriteProjector(const std::string& name,
                                              const std::vector<int>& counts) {
-  movie_fixture::ProjectorSpec spec;
+  movie_fixture::ProjectorSpec desc;
   for (size_t m = 0; m < counts.size(); ++m) {
     movie_fixture::MovieSpec movie;
     for (int k = 0; k < counts[m]; ++k) {
@@ -123,10 +123,10 @@ std::string BrowseViewerTest::WriteProjector(const std::string& name,
       b.height = 9;
       movie.bitmaps.push_back(b);
     }
-    spec.movies.push_back(movie);
+    desc.movies.push_back(movie);
   }
   const std::string path = dir_.file(name);
-  WriteAll(path, movie_fixture::BuildProjector(spec).bytes);
+  WriteAll(path, movie_fixture::BuildProjector(desc).bytes);
   return path;
 }
 

@@ -32,7 +32,7 @@ std::vector<Size> Sizes(const CastBitmapList& l) {
 
 struct ListCase {
   const char* name;
-  MovieSpec spec;
+  MovieSpec desc;
   CastSizeFilter filter;
   int result;
   std::vector<uint16_t> widths;  // of the listed members, in order
@@ -176,9 +176,9 @@ TEST_P(ListTable, ListsTheExpectedMembers) {
   for (bool be : {true, false}) {
     SCOPED_TRACE(be ? "RIFX" : "XFIR");
     MessageRecorder boxes;
-    MovieSpec spec = c.spec;
-    spec.big_endian = be;
-    OpenedMovie m(spec, c.filter);
+    MovieSpec desc = c.desc;
+    desc.big_endian = be;
+    OpenedMovie m(desc, c.filter);
     EXPECT_EQ(m.result, c.result);
     std::vector<uint16_t> widths;
     for (const CastBitmapEntry& e : m.list) widths.push_back(e.Width);

@@ -27,9 +27,9 @@ MovieSpec Movie(bool be, std::vector<uint16_t> widths) {
 
 TEST(Projector, FindsEveryMovieAndNoFalseTagShowsABox) {
   MessageRecorder boxes;
-  ProjectorSpec spec;
-  spec.movies = {Movie(true, {3, 4}), Movie(false, {5}), Movie(true, {0})};  // the last lists none
-  const movie_fixture::Projector p = BuildProjector(spec);
+  ProjectorSpec desc;
+  desc.movies = {Movie(true, {3, 4}), Movie(false, {5}), Movie(true, {0})};  // the last lists none
+  const movie_fixture::Projector p = BuildProjector(desc);
   ASSERT_GE(p.false_tags.size(), 4u);
   TempDir dir;
   WriteAll(dir.file("p.exe"), p.bytes);
@@ -49,9 +49,9 @@ TEST(Projector, FindsEveryMovieAndNoFalseTagShowsABox) {
 }
 
 TEST(Projector, DecodesMembersOfAMovieFurtherIntoTheFile) {
-  ProjectorSpec spec;
-  spec.movies = {Movie(false, {7})};
-  const movie_fixture::Projector p = BuildProjector(spec);
+  ProjectorSpec desc;
+  desc.movies = {Movie(false, {7})};
+  const movie_fixture::Projector p = BuildProjector(desc);
   TempDir dir;
   WriteAll(dir.file("p.exe"), p.bytes);
   MovieFile file;
@@ -62,7 +62,7 @@ TEST(Projector, DecodesMembersOfAMovieFurtherIntoTheFile) {
   DibSlot slot;
   ASSERT_EQ(DecodeCastBitmap(0, slot, list, file, palBuiltin1, ""), 0);
   const Picture pic(slot.get());
-  const std::vector<uint32_t> px = movie_fixture::PixelsOf(spec.movies[0].bitmaps[0]);
+  const std::vector<uint32_t> px = movie_fixture::PixelsOf(desc.movies[0].bitmaps[0]);
   EXPECT_EQ(pic.index(3, 2), px[2 * 7 + 3]);
   // The search resumes past the movie's last bitmap chunk.
   EXPECT_GT(from, list[0].BitmapPos);
@@ -83,9 +83,9 @@ TEST(Projector, TagsAcrossReadBlocksAreFound) {
 }
 
 TEST(Projector, ListingShowsEachMovie) {
-  ProjectorSpec spec;
-  spec.movies = {Movie(true, {3}), Movie(false, {4, 5})};
-  const movie_fixture::Projector p = BuildProjector(spec);
+  ProjectorSpec desc;
+  desc.movies = {Movie(true, {3}), Movie(false, {4, 5})};
+  const movie_fixture::Projector p = BuildProjector(desc);
   TempDir dir;
   WriteAll(dir.file("p.exe"), p.bytes);
   std::ostringstream out;
