@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and starts the viewer on a bundled sample movie.
-# Without a display the viewer runs under Xvfb; with --convert (or no viewer built) the
-# command-line converter turns the bundled samples into files under build/sample-out.
+# Without a display the viewer runs briefly on a virtual screen and leaves a screenshot; then
+# (or straight away with --convert) the converter turns the samples into files under
+# build/sample-out.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
@@ -18,11 +19,19 @@ if [ "${1:-}" != "--convert" ] && [ -x "$bin/lumora32" ]; then
   if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     exec "$bin/lumora32" "$target"
   fi
-  echo "No display: starting the viewer under Xvfb (close it with Ctrl+C)."
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$bin/lumora32" "$target"
+  # No display: show the viewer on a virtual screen for a moment and keep a screenshot.
+  shot=$root/build/sample-out/viewer.png
+  mkdir -p "$(dirname "$shot")"
+  xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+    "$1" "$2" & pid=$!
+    sleep 3
+    import -window root "$3"
+    kill $pid' _ "$bin/lumora32" "$target" "$shot"
+  echo "No display here: the viewer ran on a virtual screen; its screenshot is $shot"
 fi
 
-out=$root/build/sample-out
+out=$root/build/sample-out/converted
 rm -rf "$out"
+echo "Converting the bundled samples to BMP files in $out:"
 "$bin/lumoraconv" --yes -f bmp -o "$out" "$samples"/* || true
 find "$out" -type f | sort
