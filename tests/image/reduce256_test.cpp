@@ -65,6 +65,7 @@ TEST(ReduceTo256, BlackAndWhite) {
   TDib d(out.get(), false);
   EXPECT_EQ(Entry(d, 0), (Rgb{0, 0, 0}));
   EXPECT_EQ(Entry(d, 1), (Rgb{248, 248, 248}));
+  for (int k = 2; k < 256; ++k) EXPECT_EQ(Entry(d, k), (Rgb{0, 0, 0})) << k;
   for (int i = 0; i < 35; ++i) EXPECT_EQ(d.Row(i / 7)[i % 7], i % 3 ? 1 : 0) << i;
 }
 
