@@ -102,8 +102,11 @@ TEST(ReadJpegFile, GreyBecomesEightBitsWithRamp) {
 // On a palette screen the viewer and the slide show get the library's 256 colours; the batch
 // converter always gets 24 bits, and so does everyone on a true-colour screen.
 TEST(ReadJpegFile, QuantisedOnlyForPaletteScreensOutsideConverter) {
-  LUMORA_REQUIRE_TESTDATA();
-  const std::string path = RealFile("jpeg/wuffs/peacock.default.jpeg");
+  TempDir dir;
+  JpegFixture f;
+  f.width = 96, f.height = 64;
+  f.samples = PhotoRgb(f.width, f.height);
+  const std::string path = WriteTemp(dir, "photo.jpg", EncodeJpeg(f));
   struct Case {
     int mode, screen_bits, want_bits;
   } cases[] = {{kJpegViewer, 8, 8},
