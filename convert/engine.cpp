@@ -4,6 +4,7 @@
 
 #include <strings.h>
 #include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -44,13 +45,17 @@ bool ExtensionStartsWith(const std::string& ext, const char* pattern) {
   return strncasecmp(ext.c_str(), pattern, std::strlen(pattern)) == 0;
 }
 
+// The whole text however long the path: a cut one could end inside a UTF-8 character.
 std::string Format(const char* format, ...) {
-  char buffer[1024];
-  va_list args;
+  va_list args, again;
   va_start(args, format);
-  std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_copy(again, args);
+  const int n = std::vsnprintf(nullptr, 0, format, args);
   va_end(args);
-  return buffer;
+  std::string text(n > 0 ? static_cast<size_t>(n) : 0, '\0');
+  if (n > 0) std::vsnprintf(text.data(), text.size() + 1, format, again);
+  va_end(again);
+  return text;
 }
 
 int ReadStill(InputKind kind, const std::string& in, DibSlot& slot, const TViewSettings& s) {
@@ -284,14 +289,8 @@ int ConversionEngine::ConvertMovieAt(const std::string& in, MovieFile& file,
   // A false "RIFX" is no failure; a real movie that cannot be listed is.
   if (r != mvOk && r != mvNotMovie) Failed(in);
   if (r != mvOk || list.empty()) return 0;
-  for (const CastBitmapEntry& e : list) {
-    uint8_t length[4];
-    if (!file.ReadAt(uint64_t{e.BitmapPos} + 4, length, 4)) continue;
-    uint32_t stored;
-    std::memcpy(&stored, length, 4);
-    const uint64_t end = uint64_t{e.BitmapPos} + FileOrder32(stored, list.big_endian());
-    if (end > ConvertScanPos) ConvertScanPos = end;
-  }
+  // The search resumes 4 bytes past this point, as it does after any candidate.
+  ConvertScanPos = ResumeAfterMovie(file, list, ConvertScanPos) - 4;
   return ConvertMembers(in, file, base, list);
 }
 

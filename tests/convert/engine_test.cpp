@@ -107,6 +107,15 @@ TEST_F(EngineTest, StillImageKeepsItsNameWithTheNewExtension) {
   EXPECT_EQ(boxes.count(), 0u);
 }
 
+TEST_F(EngineTest, ProgressTextKeepsALongName) {
+  PutPicture("p.bmp", Photo(2, 2));
+  std::string shown;
+  for (int i = 0; i < 500; ++i) shown += "あ";  // 1500 bytes
+  ConversionEngine engine(options, hooks);
+  engine.ConvertFile(in("p.bmp"), out("p.bmp"), shown, 0, 1);
+  EXPECT_EQ(gauge.texts, (std::vector<std::string>{shown + "[1/1中] を変換中です..."}));
+}
+
 TEST_F(EngineTest, EveryStillFormatIsReadAndWritten) {
   ASSERT_TRUE(LoadGifLibrary(LUMORA_BIN_DIR));
   JpegFixture jpeg;
