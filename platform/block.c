@@ -48,7 +48,9 @@ void lm_block_free(LmHandle block) {
     free(block);
 }
 
-size_t lm_block_size(LmHandle block) { return block ? block->size : 0; }
+size_t lm_block_size(LmHandle block) {
+  return block ? block->size : 0;
+}
 
 void* lm_block_lock(LmHandle block) {
   if (!block) return NULL;
@@ -60,4 +62,6 @@ void lm_block_unlock(LmHandle block) {
   if (block && block->locks > 0) block->locks--;
 }
 
-size_t lm_block_set_limit(size_t max_bytes) { return atomic_exchange(&block_limit, max_bytes); }
+size_t lm_block_set_limit(size_t max_bytes) {
+  return atomic_exchange(&block_limit, max_bytes);
+}

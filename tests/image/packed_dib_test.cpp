@@ -13,9 +13,9 @@ struct HeaderCase {
 TEST(BuildDibHeaders, StridesAndCounts) {
   const HeaderCase cases[] = {
       {8, 640, 480, 640, 307200, 256},
-      {24, 641, 1, 1924, 1924, 0},
-      {24, 3, 2, 12, 24, 0},
-      {8, 1, 5, 4, 20, 256},
+      {24, 641, 1, 1924, 1924, 0},  // 1923 bytes of pixels padded to 1924
+      {24, 3, 2, 12, 24, 0},        // 9 bytes of pixels, 3 of padding
+      {8, 1, 5, 4, 20, 256},        // one pixel wide
       {24, 0x10003, 2, 12, 24, 0},  // width taken as 16 bits
   };
   for (const auto& c : cases) {
