@@ -161,7 +161,11 @@ int main(int argc, char** argv) {
   ToolArgs args;
   if (auto code = ParseToolArgs(argc, argv, args, std::cout, std::cerr)) return *code;
   if (!args.list_file.empty()) {
+    ProgressLine lines(1, false);
+    MessageContext context{&lines, false};
+    lm_set_message_handler(&ShowMessage, &context, nullptr);
     const int r = PrintMovieListing(args.list_file, std::cout);
+    lm_set_message_handler(nullptr, nullptr, nullptr);
     return r == 0 ? kExitOk : kExitFailed;
   }
   return Convert(args);
