@@ -146,7 +146,7 @@ TEST(Lumoraconv, ExitStatusesAndMessages) {
   struct Case {
     std::vector<std::string> args;
     int status;
-    const char* in_err;
+    std::string in_err;
   } cases[] = {
       {{"--help"}, 0, ""},
       {{"--version"}, 0, ""},
@@ -163,12 +163,16 @@ TEST(Lumoraconv, ExitStatusesAndMessages) {
        1,
        "１６色以下は対応していません\nlumoraconv: not converted"},
       {{"--resize", "0", "-o", temp.file("o"), temp.file("four.bmp")}, 1, "１６色以下"},
+      {{"--list", temp.file("missing.dir")},
+       1,
+       "Error!!: can't open " + temp.file("missing.dir") + "\n"},
   };
   WriteAll(temp.file("stderr.txt"), {});
   for (const Case& c : cases) {
     const Outcome r = RunTool(c.args, temp);
     EXPECT_EQ(r.status, c.status) << c.args[0] << "\n" << r.err;
     EXPECT_NE(r.err.find(c.in_err), std::string::npos) << c.args[0] << "\n" << r.err;
+    EXPECT_EQ(r.err.find("\n\n"), std::string::npos) << c.args[0] << "\n" << r.err;
   }
 }
 
@@ -194,7 +198,14 @@ TEST(Lumoraconv, InterruptLeavesOnlyCompleteFiles) {
           temp.file("out").c_str(), temp.file("in").c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
-  usleep(150 * 1000);
+  // The first finished picture shows that the tool has taken over Ctrl+C.
+  const auto written = [&] {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(temp.file("out"), ec))
+      if (e.path().extension() == ".bmp") return true;
+    return false;
+  };
+  for (int i = 0; i < 2000 && !written(); ++i) usleep(5 * 1000);
   kill(pid, SIGINT);
   int status = 0;
   waitpid(pid, &status, 0);
