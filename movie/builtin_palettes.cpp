@@ -689,16 +689,8 @@ constexpr RgbQuad kPal4_m100[16] = {
     {0x00, 0x80, 0x80, 0}, {0x00, 0x80, 0x00, 0}, {0x00, 0x00, 0x80, 0}, {0x00, 0x00, 0x00, 0},
 };
 
-// System - Win, 2 bits.
-constexpr RgbQuad kPal2_m101[4] = {
-    {0xff, 0xff, 0xff, 0},
-    {0xac, 0xac, 0xac, 0},
-    {0x55, 0x55, 0x55, 0},
-    {0x00, 0x00, 0x00, 0},
-};
-
-// System - Mac, 2 bits.
-constexpr RgbQuad kPal2_0[4] = {
+// System - Win and System - Mac, 2 bits: the same four greys.
+constexpr RgbQuad kPal2_System[4] = {
     {0xff, 0xff, 0xff, 0},
     {0xac, 0xac, 0xac, 0},
     {0x55, 0x55, 0x55, 0},
@@ -712,11 +704,13 @@ struct NamedPalette {
 };
 
 const NamedPalette kPalettes[] = {
-    {-101, 8, BuiltinPalette2}, {0, 8, BuiltinPalette1}, {-1, 8, kPal8_m1},     {-2, 8, kPal8_m2},
-    {-3, 8, kPal8_m3},          {-4, 8, kPal8_m4},       {-5, 8, kPal8_m5},     {-6, 8, kPal8_m6},
-    {-100, 8, kPal8_m100},      {-101, 4, kPal4_m101},   {0, 4, kPal4_0},       {-1, 4, kPal4_m1},
-    {-2, 4, kPal4_m2},          {-3, 4, kPal4_m3},       {-4, 4, kPal4_m4},     {-5, 4, kPal4_m5},
-    {-7, 4, kPal4_m7},          {-100, 4, kPal4_m100},   {-101, 2, kPal2_m101}, {0, 2, kPal2_0},
+    {-101, 8, BuiltinPalette2}, {0, 8, BuiltinPalette1}, {-1, 8, kPal8_m1},
+    {-2, 8, kPal8_m2},          {-3, 8, kPal8_m3},       {-4, 8, kPal8_m4},
+    {-5, 8, kPal8_m5},          {-6, 8, kPal8_m6},       {-100, 8, kPal8_m100},
+    {-101, 4, kPal4_m101},      {0, 4, kPal4_0},         {-1, 4, kPal4_m1},
+    {-2, 4, kPal4_m2},          {-3, 4, kPal4_m3},       {-4, 4, kPal4_m4},
+    {-5, 4, kPal4_m5},          {-7, 4, kPal4_m7},       {-100, 4, kPal4_m100},
+    {-101, 2, kPal2_System},    {0, 2, kPal2_System},
 };
 
 }  // namespace
