@@ -80,6 +80,15 @@ void AveragePixel(uint8_t* dst, const uint8_t* a, const uint8_t* b) {
   for (int c = 0; c < 3; ++c) dst[c] = Average(a[c], b[c]);
 }
 
+// A fresh 24-bit picture block (its header written), or null; shows nothing.
+LmHandle NewBlock24(uint32_t width, uint32_t height) {
+  if (width > kMaxDibDimension || height > kMaxDibDimension) return nullptr;
+  const DibHeaders h = BuildDibHeaders(24, width, height);
+  LmHandle block = lm_block_alloc(kDibHeaderSize + static_cast<size_t>(h.stride) * height);
+  if (block) std::memcpy(lm_block_lock(block), &h.header, sizeof h.header);
+  return block;
+}
+
 // The new 24-bit block for a resize, or null after the resize's own messages.
 LmHandle AllocResized(int rate, const TDib& source, ResizedSize& size) {
   if (source.BitsPerPixel() != 24) {
@@ -92,12 +101,7 @@ LmHandle AllocResized(int rate, const TDib& source, ResizedSize& size) {
     lm_message_box(convert_text::kResizeToNothing, convert_text::kErrorCaption, LM_MB_OK);
     return nullptr;
   }
-  LmHandle block = nullptr;
-  if (size.width <= kMaxDibDimension && size.height <= kMaxDibDimension) {
-    const DibHeaders h = BuildDibHeaders(24, size.width, size.height);
-    block = lm_block_alloc(kDibHeaderSize + static_cast<size_t>(h.stride) * size.height);
-    if (block) std::memcpy(lm_block_lock(block), &h.header, sizeof h.header);
-  }
+  LmHandle block = NewBlock24(size.width, size.height);
   if (!block) lm_message_box(convert_text::kResizeMemory, convert_text::kErrorCaption, LM_MB_OK);
   return block;
 }
@@ -191,12 +195,7 @@ int WriteImagePart(const std::string& out, const TDib& image, const ImagePart& p
   const int bottom = std::clamp(part.bottom, top, std::max(image.Height() - 1, 0));
   const auto w = static_cast<uint32_t>(right - left + 1);
   const auto h = static_cast<uint32_t>(bottom - top + 1);
-  LmHandle block = nullptr;
-  if (image.BitsPerPixel() == 24 && w <= kMaxDibDimension && h <= kMaxDibDimension) {
-    const DibHeaders hd = BuildDibHeaders(24, w, h);
-    block = lm_block_alloc(kDibHeaderSize + static_cast<size_t>(hd.stride) * h);
-    if (block) std::memcpy(lm_block_lock(block), &hd.header, sizeof hd.header);
-  }
+  LmHandle block = image.BitsPerPixel() == 24 ? NewBlock24(w, h) : nullptr;
   if (!block) {
     lm_message_box(convert_text::kPartMemory, convert_text::kErrorBangCaption, LM_MB_OK);
     return 0;
