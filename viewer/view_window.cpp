@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMimeData>
 #include <QPaintEvent>
@@ -302,9 +303,12 @@ void TBmpViewWindow::FitFrameToImage(int width, int height, int zoom) {
   const QRect desktop = screen ? screen->geometry() : QRect(0, 0, 65535, 65535);
   const QSize decorations = frame->frameGeometry().size() - frame->size();
   // The frame keeps its decorations; only the viewer's visible area changes. Like the window
-  // system, the frame never grows beyond the screen.
+  // system, the frame never grows beyond the screen. The bars and menu may just have come back:
+  // their room is measured once the frame's layout has placed them, and scroll bars shown now
+  // are not decorations (they go when the picture fits).
+  if (frame->layout()) frame->layout()->activate();
   auto resize_for = [&](int extra_w, int extra_h) {
-    const QSize client = viewport()->size();
+    const QSize client = size();
     const QSize wanted(frame->width() - client.width() + w + extra_w,
                        frame->height() - client.height() + h + extra_h);
     frame->resize(wanted.boundedTo(desktop.size() - decorations));
@@ -336,8 +340,9 @@ void TBmpViewWindow::UpdateScroller() {
     const int shift = ShiftForZoom(ZoomMode);
     const int w = (ImageWidth & 0xFFFF) >> shift;
     const int h = (ImageHeight & 0xFFFF) >> shift;
-    // Measured against the visible area, so that the far edges can be scrolled into view.
-    const QSize client = viewport()->size();
+    // Measured against the visible area the bars leave, so that the far edges can be scrolled
+    // into view; a bar shown for an earlier size must not keep itself needed.
+    const QSize client = ClientFor(w, h);
     hrange = std::max(0, w - client.width());
     vrange = std::max(0, h - client.height());
     if (hrange <= 2 && vrange <= 2) hrange = vrange = 0;
@@ -349,6 +354,16 @@ void TBmpViewWindow::UpdateScroller() {
   hbar->setValue(0);
   vbar->setValue(0);
   viewport()->update();
+}
+
+QSize TBmpViewWindow::ClientFor(int w, int h) const {
+  const QSize room = maximumViewportSize();
+  const int bar_w = verticalScrollBar()->sizeHint().width();
+  const int bar_h = horizontalScrollBar()->sizeHint().height();
+  bool need_h = w > room.width(), need_v = h > room.height();
+  if (need_h && !need_v) need_v = h > room.height() - bar_h;
+  if (need_v && !need_h) need_h = w > room.width() - bar_w;
+  return {room.width() - (need_v ? bar_w : 0), room.height() - (need_h ? bar_h : 0)};
 }
 
 void TBmpViewWindow::resizeEvent(QResizeEvent* e) {

@@ -107,6 +107,8 @@ class TBmpViewWindow : public QAbstractScrollArea {
   QPoint ScrollPos() const;
   QPoint DisplayPoint(const QPoint& client) const;
   const QPixmap& ScaledBitmap(QSize size) const;
+  // The visible area for a picture of w x h: the whole area less the scroll bars it needs.
+  QSize ClientFor(int w, int h) const;
   void DrawBand(class QPainter& p) const;
 
   // Loaders by format.

@@ -190,6 +190,20 @@ TEST_F(ViewerTest, FitWindowAfterAResize) {
   EXPECT_EQ(Shown().pixel(119, 89), Gradient(120, 90).pixel(119, 89));
 }
 
+// Scroll bars shown for a smaller frame go once the whole area holds the picture again.
+TEST_F(ViewerTest, ScrollBarsGoWhenThePictureFitsAgain) {
+  view()->OpenImageFile(Write("s.bmp", Gradient(120, 90), "BMP"));
+  const QSize around = frame()->size() - view()->size();
+  frame()->resize(around + QSize(100, 70));
+  Settle();
+  ASSERT_GT(view()->horizontalScrollBar()->maximum(), 0);
+  frame()->resize(around + QSize(120, 90));
+  Settle();
+  EXPECT_EQ(view()->horizontalScrollBar()->maximum(), 0);
+  EXPECT_EQ(view()->verticalScrollBar()->maximum(), 0);
+  EXPECT_EQ(view()->viewport()->size(), QSize(120, 90));
+}
+
 TEST_F(ViewerTest, ClearKeepsCaptionZoomAndEmptiesTheWindow) {
   view()->Command(CM_ZOOMHALF);
   view()->OpenImageFile(Write("c.bmp", Gradient(60, 40), "BMP"));
