@@ -236,3 +236,63 @@ TEST_F(ViewerTest, PhotoCdOpensAtTheSizeOfTheSettings) {
   EXPECT_EQ(QSize(view()->ImageWidth, view()->ImageHeight), QSize(384, 256));
   EXPECT_EQ(Title(), "Lumora - " + AsciiLower(pcd) + "(384*256,FULL COLOR)");
 }
+
+namespace {
+
+// A BMP header for a w x h picture of `bits` with `pixel_bytes` bytes of pixels after it.
+std::vector<uint8_t> BmpHeader(int32_t w, int32_t h, uint16_t bits, size_t pixel_bytes) {
+  std::vector<uint8_t> out;
+  auto put = [&out](uint64_t v, int n) {
+    for (int i = 0; i < n; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  const size_t offset = 14 + 40 + (bits <= 8 ? 4u << bits : 0u);
+  put('B' | ('M' << 8), 2), put(offset + pixel_bytes, 4), put(0, 4), put(offset, 4);
+  put(40, 4), put(static_cast<uint32_t>(w), 4), put(static_cast<uint32_t>(h), 4), put(1, 2);
+  put(bits, 2), put(0, 4), put(pixel_bytes, 4), put(0, 16);
+  out.resize(offset + pixel_bytes, 0x55);
+  return out;
+}
+
+struct DegenerateCase {
+  const char* name;
+  std::vector<uint8_t> bytes;
+  bool needs_gif_library;
+};
+
+}  // namespace
+
+// Pictures with no pixels, or headers that promise impossible ones: nothing is installed, and
+// painting and every command the viewer then offers still run.
+TEST_F(ViewerTest, DegenerateImagesNeverCrash) {
+  const bool gif = LoadGifLibrary(LUMORA_BIN_DIR);
+  GifImage empty;  // a descriptor of 0 x 0 pixels, which the library hands on as such a block
+  GifImage flat;
+  flat.width = 5;  // 5 x 0
+  const DegenerateCase cases[] = {
+      {"empty.gif", GifWriter(0, 0).GlobalTable(GifTestPalette(4)).Image(empty).Bytes(), true},
+      {"flat.gif", GifWriter(5, 0).GlobalTable(GifTestPalette(4)).Image(flat).Bytes(), true},
+      {"screen0.gif", GifWriter(0, 0).GlobalTable(GifTestPalette(4)).Bytes(), true},
+      {"w0.bmp", BmpHeader(0, 10, 24, 0), false},
+      {"h0.bmp", BmpHeader(10, 0, 8, 0), false},
+      {"neg.bmp", BmpHeader(-4, -4, 24, 64), false},
+      {"huge.bmp", BmpHeader(0x7FFFFFFF, 0x7FFFFFFF, 24, 16), false},
+      {"bits0.bmp", BmpHeader(4, 4, 0, 64), false},
+      {"empty.jpg", {0xFF, 0xD8, 0xFF, 0xD9}, false},
+      {"zero.jpg", {}, false},
+  };
+  const int commands[] = {CM_ZOOMHALF,   CM_ZOOMQUARTER, CM_ZOOMFULL,   CM_ROTATERIGHT,
+                          CM_ROTATE180,  CM_ROTATELEFT,  CM_FITWINDOW,  CM_COPY,
+                          CM_PALETTEOUT, CM_PASTE,       CM_CLEARSCREEN};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.needs_gif_library && !gif) continue;
+    view()->Command(CM_IMAGECLOSE);
+    WriteAll(dir_.file(c.name), c.bytes);
+    view()->OpenImageFile(dir_.file(c.name));
+    EXPECT_EQ(view()->CurrentDib(), nullptr);
+    (void)Shown();
+    for (int id : commands)
+      if (view()->CommandEnabled(id)) view()->Command(id);
+    (void)Shown();
+  }
+}
