@@ -73,7 +73,9 @@ std::optional<int> ParseToolArgs(int argc, const char* const* argv, ToolArgs& ar
   app.add_flag("--progressive", args.progressive, "write progressive JPEG");
   app.add_option("--pcd-size", args.pcd_size, "Photo CD size: 0 768x512, 1 384x256, 2 192x128")
       ->check(CLI::Range(0, 2));
-  app.add_option("--palette", args.palette, "movie palette: 0 palette 1, 1 palette 2, 2 file")
+  app.add_option("--palette", args.palette,
+                 "8-bit movie bitmaps that name no palette: 0 System - Mac, 1 System - Win;\n"
+                 "2: paldata1.dat beside lumoraconv for every one without its own colours")
       ->check(CLI::Range(0, 2));
   app.add_option("--min-size", min_size, "movie bitmaps must exceed WxH (default 250x250)")
       ->check(CLI::Validator(CheckSize, "WxH"));
