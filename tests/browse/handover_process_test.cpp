@@ -2,10 +2,6 @@
 // it to the first and ends without a window; without a file, or with the link off, it stays.
 // Needs Xvfb; skipped without it.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QImage>
 
@@ -20,74 +16,14 @@
 
 #include "settings/profile.h"
 #include "settings/settings_keys.h"
-#include "tests/browse/x_titles.h"
 #include "tests/support/test_files.h"
+#include "tests/viewer/x11_window.h"
+#include "tests/viewer/xvfb_process.h"
 #include "viewer/view_path.h"
-
-extern char** environ;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using Strings = std::vector<std::string>;
-
-std::string FindInPath(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  const std::string dirs = path ? path : "/usr/bin:/bin";
-  for (size_t pos = 0; pos <= dirs.size();) {
-    const size_t end = std::min(dirs.find(':', pos), dirs.size());
-    const std::string candidate = dirs.substr(pos, end - pos) + "/" + name;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    pos = end + 1;
-  }
-  return "";
-}
-
-// A child process, ended by its id when the test is done with it.
-class Child {
- public:
-  Child(const Strings& args, const Strings& env) {
-    std::vector<char*> argv, envp;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    if (posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
-  }
-  ~Child() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-  }
-  bool ok() const { return pid_ > 0; }
-  // The exit status once the process ended within `seconds`, else nothing.
-  std::optional<int> WaitExit(int seconds) {
-    for (auto until = Clock::now() + std::chrono::seconds(seconds); Clock::now() < until;) {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return std::nullopt;
-  }
-
- private:
-  pid_t pid_ = -1;
-};
-
-Strings Environment(const std::string& display) {
-  Strings env;
-  for (char** e = environ; *e; ++e) {
-    const std::string v = *e;
-    if (v.rfind("DISPLAY=", 0) == 0 || v.rfind("QT_QPA_PLATFORM=", 0) == 0) continue;
-    env.push_back(v);
-  }
-  env.push_back("DISPLAY=" + display);
-  env.push_back("QT_QPA_PLATFORM=xcb");
-  return env;
-}
 
 // The viewer frames shown, in sorted order.
 Strings Frames(const std::string& display) {
@@ -113,21 +49,11 @@ Strings WaitForFrames(const std::string& display, Strings want, int seconds) {
 class TwoCopies : public testing::Test {
  protected:
   void SetUp() override {
-    const std::string xvfb = FindInPath("Xvfb");
-    if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup.sh installs it)";
-    // The display number comes back through a pipe, so parallel runs never clash.
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    server_.emplace(Strings{xvfb, "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                            "1024x768x24", "-nolisten", "tcp"},
-                    Environment(":0"));
-    close(fds[1]);
-    ASSERT_TRUE(server_->ok());
-    char buf[16] = {};
-    const ssize_t got = read(fds[0], buf, sizeof buf - 1);
-    close(fds[0]);
-    ASSERT_GT(got, 0) << "Xvfb did not start";
-    display_ = ":" + std::string(buf, buf + std::strcspn(buf, "\n"));
+    if (FindInPath("Xvfb").empty())
+      GTEST_SKIP() << "Xvfb is not installed (scripts/setup.sh installs it)";
+    std::string why;
+    ASSERT_TRUE(server_.Start(why)) << why;
+    display_ = server_.display();
     // A program file of its own: its class name, socket and settings file are this test's.
     program_ = dir_.file("lmhand");
     std::filesystem::copy_file(std::string(LUMORA_BIN_DIR) + "/lumora32", program_);
@@ -148,11 +74,11 @@ class TwoCopies : public testing::Test {
   std::unique_ptr<Child> Start(const Strings& files) {
     Strings args{program_};
     args.insert(args.end(), files.begin(), files.end());
-    return std::make_unique<Child>(args, Environment(display_));
+    return std::make_unique<Child>(args, XEnvironment(display_));
   }
 
   TempDir dir_;
-  std::optional<Child> server_;
+  XvfbServer server_;
   std::string display_;
   std::string program_;
 };

@@ -1,14 +1,9 @@
 // The program itself on a real X server: started with a file named in two words, it shows the
 // picture and the caption. Needs Xvfb; skipped without it.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QImage>
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -19,61 +14,12 @@
 
 #include "tests/support/test_files.h"
 #include "tests/viewer/x11_window.h"
+#include "tests/viewer/xvfb_process.h"
 #include "viewer/view_path.h"
-
-extern char** environ;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::string FindInPath(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "/usr/bin:/bin";
-  for (size_t pos = 0; pos <= dirs.size();) {
-    const size_t end = std::min(dirs.find(':', pos), dirs.size());
-    const std::string candidate = dirs.substr(pos, end - pos) + "/" + name;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    pos = end + 1;
-  }
-  return "";
-}
-
-// A child process, ended by its id when the test is done.
-class Child {
- public:
-  Child(const std::vector<std::string>& args, const std::vector<std::string>& env) {
-    std::vector<char*> argv, envp;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    if (posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
-  }
-  ~Child() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-  }
-  bool ok() const { return pid_ > 0; }
-
- private:
-  pid_t pid_ = -1;
-};
-
-std::vector<std::string> Environment(const std::string& display) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) {
-    const std::string v = *e;
-    if (v.rfind("DISPLAY=", 0) == 0 || v.rfind("QT_QPA_PLATFORM=", 0) == 0 ||
-        v.rfind("LD_LIBRARY_PATH=", 0) == 0)
-      continue;
-    env.push_back(v);
-  }
-  env.push_back("DISPLAY=" + display);
-  env.push_back("QT_QPA_PLATFORM=xcb");
-  return env;
-}
 
 // The top-left of a w x h block whose left half is pure red and right half pure blue.
 std::optional<QPoint> FindPicture(const QImage& shot, int w, int h) {
@@ -93,22 +39,13 @@ std::optional<QPoint> FindPicture(const QImage& shot, int w, int h) {
 }  // namespace
 
 TEST(ProgramUnderX, ShowsTheFileNamedOnTheCommandLine) {
-  const std::string xvfb = FindInPath("Xvfb");
-  if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup.sh installs it)";
+  if (FindInPath("Xvfb").empty())
+    GTEST_SKIP() << "Xvfb is not installed (scripts/setup.sh installs it)";
   TempDir dir;
-  // The display number comes back through a pipe (-displayfd), so parallel runs never clash.
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  Child server({xvfb, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
-                "-nolisten", "tcp"},
-               Environment(":0"));
-  close(fds[1]);
-  ASSERT_TRUE(server.ok());
-  char buf[16] = {};
-  const ssize_t got = read(fds[0], buf, sizeof buf - 1);
-  close(fds[0]);
-  ASSERT_GT(got, 0) << "Xvfb did not start";
-  const std::string display = ":" + std::string(buf, buf + std::strcspn(buf, "\n"));
+  XvfbServer server;
+  std::string why;
+  ASSERT_TRUE(server.Start(why)) << why;
+  const std::string display = server.display();
 
   QImage picture(480, 96, QImage::Format_RGB888);
   picture.fill(qRgb(255, 0, 0));
@@ -124,9 +61,7 @@ TEST(ProgramUnderX, ShowsTheFileNamedOnTheCommandLine) {
            {'[',  'S', 'l', 'i', 'd', 'e', ' ', 'S', 'h', 'o', 'w', ']',
             '\n', 'F', 'i', 'l', 'e', 'r', 'U', 's', 'e', '=', '0', '\n'});
   // The name arrives as two words, as from a command line without quotes.
-  std::vector<std::string> env = Environment(display);
-  env.push_back(std::string("LD_LIBRARY_PATH=") + LUMORA_BIN_DIR);
-  Child viewer({program, dir.file("My"), "Pic.bmp"}, env);
+  Child viewer({program, dir.file("My"), "Pic.bmp"}, XEnvironment(display));
   ASSERT_TRUE(viewer.ok());
 
   std::unique_ptr<XSession> session;

@@ -23,6 +23,25 @@ std::string WindowName(Display* d, Window w) {
   return name;
 }
 
+void Collect(Display* d, Window w, std::vector<std::string>& titles) {
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(d, w, &a) || a.map_state != IsViewable) return;
+  const std::string name = WindowName(d, w);
+  if (!name.empty()) titles.push_back(name);
+  Window root, parent;
+  Window* children = nullptr;
+  unsigned n = 0;
+  if (!XQueryTree(d, w, &root, &parent, &children, &n)) return;
+  for (unsigned i = 0; i < n; ++i) Collect(d, children[i], titles);
+  if (children) XFree(children);
+}
+
+// Windows may vanish between the listing and the look at them: the default handler would end
+// the test.
+int IgnoreErrors(Display*, XErrorEvent*) {
+  return 0;
+}
+
 // The first window at or under `w` whose title is `title`; 0 when none.
 Window FindWindow(Display* d, Window w, const std::string& title) {
   if (WindowName(d, w) == title) return w;
@@ -38,7 +57,9 @@ Window FindWindow(Display* d, Window w, const std::string& title) {
 
 }  // namespace
 
-XSession::XSession(const std::string& display) : display_(XOpenDisplay(display.c_str())) {}
+XSession::XSession(const std::string& display) : display_(XOpenDisplay(display.c_str())) {
+  XSetErrorHandler(IgnoreErrors);
+}
 
 XSession::~XSession() {
   if (display_) XCloseDisplay(static_cast<Display*>(display_));
@@ -62,4 +83,16 @@ bool XSession::Capture(const std::string& title, WindowShot& shot) const {
           static_cast<uint32_t>(XGetPixel(x, xx, y)) | 0xff000000u;
   XDestroyImage(x);
   return true;
+}
+
+std::vector<std::string> ShownWindowTitles(const std::string& display) {
+  std::vector<std::string> titles;
+  Display* d = XOpenDisplay(display.c_str());
+  if (!d) return titles;
+  XErrorHandler previous = XSetErrorHandler(IgnoreErrors);
+  Collect(d, DefaultRootWindow(d), titles);
+  XSync(d, False);
+  XSetErrorHandler(previous);
+  XCloseDisplay(d);
+  return titles;
 }

@@ -1,4 +1,4 @@
-// A connection to an X display that finds a top-level window by its title and captures it.
+// Looks at the windows of an X display: captures one by its title, lists the titles shown.
 // Kept apart from the tests because the X headers' macros clash with Qt and GoogleTest.
 #pragma once
 
@@ -24,3 +24,7 @@ class XSession {
  private:
   void* display_;
 };
+
+// Titles (_NET_WM_NAME) of the viewable windows at any depth under the root; empty when the
+// display cannot be opened.
+std::vector<std::string> ShownWindowTitles(const std::string& display);

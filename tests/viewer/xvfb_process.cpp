@@ -1,0 +1,95 @@
+#include "tests/viewer/xvfb_process.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+extern char** environ;
+
+std::string FindInPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  const std::string dirs = path ? path : "/usr/bin:/bin";
+  for (size_t pos = 0; pos <= dirs.size();) {
+    const size_t end = std::min(dirs.find(':', pos), dirs.size());
+    const std::string candidate = dirs.substr(pos, end - pos) + "/" + name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    pos = end + 1;
+  }
+  return "";
+}
+
+Strings XEnvironment(const std::string& display) {
+  Strings env;
+  for (char** e = environ; *e; ++e) {
+    const std::string v = *e;
+    if (v.rfind("DISPLAY=", 0) == 0 || v.rfind("QT_QPA_PLATFORM=", 0) == 0 ||
+        v.rfind("LD_LIBRARY_PATH=", 0) == 0)
+      continue;
+    env.push_back(v);
+  }
+  env.push_back("DISPLAY=" + display);
+  env.push_back("QT_QPA_PLATFORM=xcb");
+  env.push_back(std::string("LD_LIBRARY_PATH=") + LUMORA_BIN_DIR);
+  return env;
+}
+
+Child::Child(const Strings& args, const Strings& env) {
+  std::vector<char*> argv, envp;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+  if (posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+}
+
+Child::~Child() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGTERM);
+  waitpid(pid_, nullptr, 0);
+}
+
+std::optional<int> Child::WaitExit(int seconds) {
+  using Clock = std::chrono::steady_clock;
+  for (auto until = Clock::now() + std::chrono::seconds(seconds); Clock::now() < until;) {
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return std::nullopt;
+}
+
+bool XvfbServer::Start(std::string& why) {
+  const std::string xvfb = FindInPath("Xvfb");
+  if (xvfb.empty()) {
+    why = "Xvfb is not installed (scripts/setup.sh installs it)";
+    return false;
+  }
+  // The display number comes back through a pipe (-displayfd).
+  int fds[2];
+  if (pipe(fds) != 0) {
+    why = "no pipe";
+    return false;
+  }
+  server_.emplace(Strings{xvfb, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
+                          "-nolisten", "tcp"},
+                  XEnvironment(":0"));
+  close(fds[1]);
+  char buf[16] = {};
+  const ssize_t got = server_->ok() ? read(fds[0], buf, sizeof buf - 1) : 0;
+  close(fds[0]);
+  if (got <= 0) {
+    why = "Xvfb did not start";
+    return false;
+  }
+  display_ = ":" + std::string(buf, buf + std::strcspn(buf, "\n"));
+  return true;
+}

@@ -1,0 +1,45 @@
+// Child processes for the tests that run the program on a real X server: a private Xvfb,
+// the program copies started on it, ended by their ids when the test is done.
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+using Strings = std::vector<std::string>;
+
+// The executable `name` found along PATH; empty when there is none.
+std::string FindInPath(const std::string& name);
+
+// This process's environment aimed at `display` on the xcb platform, with the build's
+// libraries first on the library path.
+Strings XEnvironment(const std::string& display);
+
+class Child {
+ public:
+  Child(const Strings& args, const Strings& env);
+  ~Child();
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  bool ok() const { return pid_ > 0; }
+  // The exit status once the process ended within `seconds`, else nothing.
+  std::optional<int> WaitExit(int seconds);
+
+ private:
+  pid_t pid_ = -1;
+};
+
+// An Xvfb of 1024 x 768 at 24 bits on a display number it picks itself, so that parallel
+// runs never clash.
+class XvfbServer {
+ public:
+  // False when Xvfb is missing or did not start; `why` then says which.
+  bool Start(std::string& why);
+  const std::string& display() const { return display_; }
+
+ private:
+  std::optional<Child> server_;
+  std::string display_;
+};
