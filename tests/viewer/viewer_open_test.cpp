@@ -248,7 +248,8 @@ std::vector<uint8_t> BmpHeader(int32_t w, int32_t h, uint16_t bits, size_t pixel
   const size_t offset = 14 + 40 + (bits <= 8 ? 4u << bits : 0u);
   put('B' | ('M' << 8), 2), put(offset + pixel_bytes, 4), put(0, 4), put(offset, 4);
   put(40, 4), put(static_cast<uint32_t>(w), 4), put(static_cast<uint32_t>(h), 4), put(1, 2);
-  put(bits, 2), put(0, 4), put(pixel_bytes, 4), put(0, 16);
+  put(bits, 2), put(0, 4), put(pixel_bytes, 4);
+  out.resize(out.size() + 16, 0);
   out.resize(offset + pixel_bytes, 0x55);
   return out;
 }
