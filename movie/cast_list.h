@@ -58,11 +58,14 @@ class MovieFile {
   bool ReadAt(uint64_t pos, void* buf, size_t n);
   // The next byte, or -1 at the end of the file.
   int GetByte();
+  // Bytes read since the file was opened.
+  uint64_t bytes_read() const { return bytes_read_; }
 
  private:
   std::FILE* file_ = nullptr;
   uint64_t size_ = 0;
   uint64_t pos_ = 0;
+  uint64_t bytes_read_ = 0;
 };
 
 // One listed bitmap member, 36 bytes. Positions count from the file's first byte.

@@ -8,7 +8,8 @@
 MovieFile::MovieFile(MovieFile&& other) noexcept
     : file_(std::exchange(other.file_, nullptr)),
       size_(std::exchange(other.size_, 0)),
-      pos_(std::exchange(other.pos_, 0)) {}
+      pos_(std::exchange(other.pos_, 0)),
+      bytes_read_(std::exchange(other.bytes_read_, 0)) {}
 
 MovieFile& MovieFile::operator=(MovieFile&& other) noexcept {
   if (this != &other) {
@@ -16,6 +17,7 @@ MovieFile& MovieFile::operator=(MovieFile&& other) noexcept {
     file_ = std::exchange(other.file_, nullptr);
     size_ = std::exchange(other.size_, 0);
     pos_ = std::exchange(other.pos_, 0);
+    bytes_read_ = std::exchange(other.bytes_read_, 0);
   }
   return *this;
 }
@@ -43,6 +45,7 @@ void MovieFile::Close() {
   file_ = nullptr;
   size_ = 0;
   pos_ = 0;
+  bytes_read_ = 0;
 }
 
 bool MovieFile::Seek(uint64_t pos) {
@@ -58,6 +61,7 @@ size_t MovieFile::Read(void* buf, size_t n) {
   const size_t want = static_cast<size_t>(std::min<uint64_t>(n, size_ - pos_));
   const size_t got = std::fread(buf, 1, want, file_);
   pos_ += got;
+  bytes_read_ += got;
   if (got < want) {
     // A short read (the file shrank, or an I/O error): keep our position honest.
     std::clearerr(file_);

@@ -14,6 +14,9 @@ int OpenCastList(const std::string& path, MovieFile& file, CastBitmapList& list,
 
 namespace {
 
+// The first block is small, so that a tag close to the start costs little, and each further
+// block doubles up to the large one: a file dense with tags is searched in linear time.
+constexpr size_t kFirstSearchBlock = 4096;
 constexpr size_t kSearchBlock = 1u << 20;
 
 // First "RIFX" or "XFIR" in p[0, n), found through the 'F' both share, or n.
@@ -41,9 +44,10 @@ int64_t FindMovieTag(MovieFile& file, uint64_t from) {
   const std::unique_ptr<uint8_t[]> buf(new (std::nothrow) uint8_t[room]);
   if (!buf) return -1;
   uint64_t pos = from;
-  while (pos + 4 <= file.size()) {
+  for (size_t block = std::min(kFirstSearchBlock, room); pos + 4 <= file.size();
+       block = std::min(2 * block, room)) {
     if (!file.Seek(pos)) return -1;
-    const size_t got = file.Read(buf.get(), room);
+    const size_t got = file.Read(buf.get(), block);
     if (got < 4) return -1;
     const size_t at = FindTagIn(buf.get(), got);
     if (at < got) return static_cast<int64_t>(pos + at);

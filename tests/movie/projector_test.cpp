@@ -70,8 +70,10 @@ TEST(Projector, DecodesMembersOfAMovieFurtherIntoTheFile) {
 
 TEST(Projector, TagsAcrossReadBlocksAreFound) {
   TempDir dir;
-  for (size_t at : {size_t{0}, (size_t{1} << 20) - 2, (size_t{1} << 20) - 1, size_t{1} << 20,
-                    (size_t{3} << 20) - 4}) {
+  // Blocks of 4096, 8192, ... bytes, each starting 3 bytes before the end of the one before.
+  for (size_t at :
+       {size_t{0}, size_t{4093}, size_t{4094}, size_t{4096 + 8192 - 5}, (size_t{1} << 20) - 2,
+        (size_t{1} << 20) - 1, size_t{1} << 20, (size_t{3} << 20) - 4}) {
     std::vector<uint8_t> bytes((size_t{3} << 20), 'F');
     std::memcpy(&bytes[at], at % 2 ? "XFIR" : "RIFX", 4);
     WriteAll(dir.file("t"), bytes);
@@ -80,6 +82,22 @@ TEST(Projector, TagsAcrossReadBlocksAreFound) {
     EXPECT_EQ(FindMovieTag(f, 0), static_cast<int64_t>(at));
     EXPECT_EQ(FindMovieTag(f, at + 1), -1);
   }
+}
+
+// A false candidate costs a small read, not a whole search block: a file dense with tags is
+// searched in time linear in its size.
+TEST(Projector, FalseCandidatesCostASmallReadEach) {
+  TempDir dir;
+  std::vector<uint8_t> bytes;
+  const size_t candidates = 1 << 16;
+  for (size_t i = 0; i < candidates; ++i) bytes.insert(bytes.end(), {'X', 'F', 'I', 'R'});
+  WriteAll(dir.file("t.exe"), bytes);
+  MovieFile f;
+  ASSERT_TRUE(f.Open(dir.file("t.exe")));
+  uint64_t from = 0;
+  CastBitmapList list;
+  EXPECT_EQ(NextProjectorMovie("t.exe", f, from, list, {0, 0}), mvNotMovie);
+  EXPECT_LT(f.bytes_read(), 8192 * candidates);
 }
 
 TEST(Projector, ListingShowsEachMovie) {
