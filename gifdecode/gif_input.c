@@ -42,14 +42,16 @@ static GifOpenResult read_all(int fd, GifInput* in, size_t expected) {
 GifOpenResult gif_input_open(GifInput* in, const char* path) {
   memset(in, 0, sizeof *in);
   if (!path) return kGifOpenFailed;
-  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  /* Regular files only, opened without waiting: a FIFO would block the open, a device never
+   * ends. Reads of a regular file do not heed O_NONBLOCK. */
+  const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return kGifOpenFailed;
   struct stat st;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
     return kGifOpenFailed;
   }
-  const size_t expected = S_ISREG(st.st_mode) && st.st_size > 0 ? (size_t)st.st_size : (size_t)0;
+  const size_t expected = st.st_size > 0 ? (size_t)st.st_size : (size_t)0;
   const GifOpenResult result = read_all(fd, in, expected);
   close(fd);
   if (result != kGifOpened) gif_input_close(in);

@@ -1,11 +1,12 @@
 #include "image/bmp_source.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+
+#include "platform/regular_file.h"
 
 bool MemorySource::ReadAt(uint64_t offset, void* dst, size_t n) {
   if (offset > size_ || n > size_ - offset) return false;
@@ -14,15 +15,10 @@ bool MemorySource::ReadAt(uint64_t offset, void* dst, size_t n) {
 }
 
 FileSource::FileSource(const std::string& path) {
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) return;
-  struct stat st {};
   // Only regular files: a pipe or a device would have no size and could block.
-  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd_);
-    fd_ = -1;
-    return;
-  }
+  fd_ = OpenRegularFile(path);
+  struct stat st {};
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return;
   size_ = static_cast<uint64_t>(st.st_size);
 }
 

@@ -9,6 +9,7 @@
 #include "image/jpeg_file.h"
 #include "image/jpeg_support.h"
 #include "platform/message_box.h"
+#include "platform/regular_file.h"
 
 namespace {
 
@@ -192,7 +193,7 @@ int Decode(ReadJob* job) {
 }  // namespace
 
 int ReadJpegFile(const std::string& path, DibSlot& slot, int mode, int screen_bits) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::FILE* file = OpenRegularFileStream(path);
   if (!file) {
     if (mode != kJpegSlideShow) ShowJpegCantOpen(path);
     return 0;

@@ -11,6 +11,7 @@
 #include "image/pcd_texts.h"
 #include "image/pixel_ops.h"
 #include "platform/message_box.h"
+#include "platform/regular_file.h"
 
 namespace {
 
@@ -150,7 +151,7 @@ void ShowReadError() {
 
 int ReadPcdFile(const std::string& path, DibSlot& slot, int size, int quiet) {
   const PcdResolution& r = kResolutions[size == 1 || size == 2 ? size : 0];
-  File file(std::fopen(path.c_str(), "rb"));
+  File file(OpenRegularFileStream(path));
   if (!file) return Refuse(kPcdCantOpen, path, quiet);
   char signature[sizeof kSignature];
   if (!ReadAt(file.get(), kSignatureOffset, signature, sizeof signature) ||

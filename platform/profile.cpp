@@ -92,7 +92,8 @@ Line ParseLine(std::string raw, Cp932Codec& codec) {
 enum class ReadStatus { kOk, kMissing, kFailed };
 
 ReadStatus ReadFileBytes(const std::string& path, std::string& bytes) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that a FIFO in the file's place fails here instead of waiting for a writer.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0)
     return errno == ENOENT || errno == ENOTDIR ? ReadStatus::kMissing : ReadStatus::kFailed;
   struct stat st {};

@@ -1,6 +1,7 @@
 // LoadGIFFile on files built in code: header values, colour tables, row order, several
 // images, results and boxes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "gifdecode/picdecode.h"
 #include "platform/message_box.h"
@@ -245,10 +246,12 @@ TEST(GifDecode, SignatureAndHeaderChecks) {
   }
 }
 
+// Absent, a folder, a FIFO with no writer (which must not block the open) or a device.
 TEST(GifDecode, MissingFile) {
   TempDir dir;
-  const std::string path = dir.file("absent.gif");
-  for (const std::string& p : {path, dir.path().string()}) {
+  const std::string path = dir.file("absent.gif"), fifo = dir.file("fifo.gif");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& p : {path, dir.path().string(), fifo, std::string("/dev/zero")}) {
     MessageRecorder boxes;
     DibSlot slot;
     EXPECT_EQ(CallLoadGif(p, slot, 1), 0);

@@ -229,14 +229,20 @@ TEST(PrivateProfile, CutsAtTheBufferSizeOnACharacterBoundary) {
   }
 }
 
+// A folder, or a FIFO with no writer (which must not block the read), in the file's place.
 TEST(PrivateProfile, AnUnreadableFileIsNeitherReadNorReplaced) {
   TempDir dir;
-  const std::string ini = dir.file("folder.ini");
-  std::filesystem::create_directory(ini);
-  EXPECT_EQ(GetPrivateProfileInt("S", "k", 3, ini), 3);
-  EXPECT_FALSE(WritePrivateProfileString("S", "k", "v", ini));
-  EXPECT_FALSE(WritePrivateProfileString("S", std::nullopt, std::nullopt, ini));
-  EXPECT_TRUE(std::filesystem::is_directory(ini));
+  const std::string folder = dir.file("folder.ini"), fifo = dir.file("fifo.ini");
+  std::filesystem::create_directory(folder);
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& ini : {folder, fifo}) {
+    SCOPED_TRACE(ini);
+    EXPECT_EQ(GetPrivateProfileInt("S", "k", 3, ini), 3);
+    EXPECT_FALSE(WritePrivateProfileString("S", "k", "v", ini));
+    EXPECT_FALSE(WritePrivateProfileString("S", std::nullopt, std::nullopt, ini));
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
+  EXPECT_EQ(std::filesystem::status(fifo).type(), std::filesystem::file_type::fifo);
 }
 
 TEST(PrivateProfile, RewritingKeepsTheModeAndWritesThroughSymbolicLinks) {
