@@ -55,9 +55,18 @@ TEST(RealMovies, ListEveryBitmapMember) {
     EXPECT_EQ(m.list.big_endian(), c.big_endian);
     ASSERT_EQ(m.list.count(), c.members.size());
     for (size_t i = 0; i < c.members.size(); ++i) {
-      EXPECT_EQ(m.list[i].Width, c.members[i].width);
-      EXPECT_EQ(m.list[i].Height, c.members[i].height);
-      EXPECT_EQ(m.list[i].Depth, c.members[i].depth);
+      const Member& want = c.members[i];
+      EXPECT_EQ(m.list[i].Width, want.width);
+      EXPECT_EQ(m.list[i].Height, want.height);
+      EXPECT_EQ(m.list[i].Depth, want.depth);
+      const DibSlot s = m.Decode(i);
+      const Picture p(s.get());
+      EXPECT_EQ(p.width(), want.width);
+      EXPECT_EQ(p.height(), want.height);
+      EXPECT_EQ(p.bits(), want.depth <= 8 ? 8 : 24);
+      // The 5 x 4 members hold nothing but zeros: black, with alpha 0.
+      for (int y = 0; want.width == 5 && y < 4; ++y)
+        for (int x = 0; x < 5; ++x) EXPECT_EQ(p.at(x, y), (Rgb{0, 0, 0}));
     }
   }
   EXPECT_EQ(boxes.count(), 0u);
