@@ -8,6 +8,7 @@
 #include "image/jpeg_texts.h"
 #include "image/pixel_ops.h"
 #include "platform/message_box.h"
+#include "platform/regular_file.h"
 #include "settings/view_settings.h"
 
 namespace {
@@ -71,7 +72,7 @@ int WriteJpegFile(const TDib& source, const std::string& path, const TViewSettin
     }
     pixels = expanded_view.get();
   }
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  std::FILE* file = CreateRegularFileStream(path);
   if (!file) {
     ShowJpegCantOpen(path);
     return 0;

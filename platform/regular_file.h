@@ -10,3 +10,8 @@ int OpenRegularFile(const std::string& path);
 
 // The same as a stdio stream for binary reading, or nullptr.
 std::FILE* OpenRegularFileStream(const std::string& path);
+
+// A stdio stream for binary writing of a regular file, created or emptied; nullptr when the
+// path names anything else (a FIFO would block the open, and removing a failed output must
+// never remove a device).
+std::FILE* CreateRegularFileStream(const std::string& path);

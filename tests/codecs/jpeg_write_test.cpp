@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -129,13 +130,18 @@ TEST(WriteJpegFile, RefusesOtherDepthsAndUnopenablePaths) {
     EXPECT_EQ(boxes.boxes()[0].caption, "エラー");
     EXPECT_FALSE(std::filesystem::exists(dir.file("f.jpg")));
   }
+  // A FIFO with no reader must neither block the open nor be removed.
+  const std::string fifo = dir.file("fifo.jpg");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const DibSlot red = Solid24(4, 4, 0, 0, 255);
-  const std::string bad = dir.file("no/such/folder/x.jpg");
-  MessageRecorder boxes;
-  EXPECT_EQ(WriteJpegFile(TDib(red.get(), false), bad, TViewSettings{}), 0);
-  ASSERT_EQ(boxes.count(), 1u);
-  EXPECT_EQ(boxes.boxes()[0].text, "can't open " + bad + "\n");
-  EXPECT_EQ(boxes.boxes()[0].caption, "Error!!");
+  for (const std::string& bad : {dir.file("no/such/folder/x.jpg"), fifo}) {
+    MessageRecorder boxes;
+    EXPECT_EQ(WriteJpegFile(TDib(red.get(), false), bad, TViewSettings{}), 0);
+    ASSERT_EQ(boxes.count(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "can't open " + bad + "\n");
+    EXPECT_EQ(boxes.boxes()[0].caption, "Error!!");
+  }
+  EXPECT_EQ(std::filesystem::status(fifo).type(), std::filesystem::file_type::fifo);
 }
 
 TEST(WriteJpegFile, FailedExpansionKeepsExistingFile) {
