@@ -23,7 +23,7 @@ constexpr char kDialogResource[] = "IDD_IMGCONT1";
 }
 
 bool BrowsingBusy(const TBmpViewWindow& w) {
-  return w.BrowseDlg || w.DropActive;
+  return w.BrowseDlg || w.DropActive || w.Opening();
 }
 
 TImgCont1Dlg* NewBrowseDialog(TBmpViewWindow& w, int32_t count) {

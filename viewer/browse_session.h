@@ -13,7 +13,8 @@ class TImgCont1Dlg;
 // While a projector is scanned: where the current movie starts, raised past its members.
 extern uint32_t ProjectorScanPos;
 
-// A browse loop already owns the viewer's state: a second open or drop is refused.
+// A browse loop, or an open waiting in a message box, already owns the viewer's state: a second
+// open or drop is refused.
 bool BrowsingBusy(const TBmpViewWindow& w);
 
 // Constructs the dialog for `count` items, its requests wired to the viewer's user messages,

@@ -131,6 +131,7 @@ QPoint TBmpViewWindow::DisplayPoint(const QPoint& client) const {
 void TBmpViewWindow::OpenImageFile(const std::string& path) {
   const Format format = FormatOf(path);
   if (format == Format::kNone || (format == Format::kGif && !GifLibraryLoaded)) return;
+  ++opening_;
   switch (format) {
     case Format::kBmp:
       LoadBmp(path);
@@ -155,6 +156,7 @@ void TBmpViewWindow::OpenImageFile(const std::string& path) {
   }
   SetImageCaption(AsciiLower(path).c_str());
   viewport()->update();
+  --opening_;
 }
 
 void TBmpViewWindow::LoadBmp(const std::string& path) {

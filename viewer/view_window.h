@@ -36,6 +36,8 @@ class TBmpViewWindow : public QAbstractScrollArea {
   bool CanClose();
 
   void OpenImageFile(const std::string& path);
+  // An open is under way (its message boxes and browse loops run events of their own).
+  bool Opening() const { return opening_ > 0; }
   // Takes the block in DibHandle as the current image; true when one was installed.
   bool AdoptDibHandle();
   // Makes `dib` the current image: palette, device bitmap, size, scroller. False on failure.
@@ -159,4 +161,5 @@ class TBmpViewWindow : public QAbstractScrollArea {
   std::unique_ptr<THelpWindow> help_;
   mutable QPixmap scaled_;         // Bitmap at the last zoomed size painted
   LmHandle view_block_ = nullptr;  // the block of DibHandle that Dib views, if it is a view
+  int opening_ = 0;                // depth of OpenImageFile calls under way
 };

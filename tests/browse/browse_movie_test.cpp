@@ -2,6 +2,7 @@
 // clamping of go-to, the viewer's keys and mouse, close versus quit, the menu and toolbar.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QMenuBar>
 #include <QPushButton>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/message_box.h"
 #include "settings/profile.h"
 #include "settings/settings_keys.h"
 #include "slideshow/img_cont1_dlg.h"
@@ -299,6 +301,40 @@ TEST_F(BrowseMovie, FileHandedOverOpensUnlessBrowsing) {
   EXPECT_EQ(view()->ImageWidth, 44);
   EXPECT_EQ(frame()->windowTitle().toStdString(),
             "Lumora - " + AsciiLower(sent) + "(44*7,FULL COLOR)");
+}
+
+// A message box of an open runs its own event loop: a file handed over or dropped meanwhile is
+// refused rather than opened inside the open that is still on its way.
+TEST_F(BrowseMovie, FilesArrivingDuringAMessageBoxAreRefused) {
+  const std::string sent = WriteBmp("sent.bmp", 44), still = WriteBmp("still.bmp", 30);
+  TProfile(ini::kSectionSendFName, IniFilePath).WriteString(ini::kKeySendFName, sent);
+  const std::string bad = dir_.file("bad.bmp");
+  WriteAll(bad, {'B', 'M', 1, 2, 3});
+  struct Arrivals {
+    BrowseMovie* test;
+    std::string still;
+    int boxes = 0;
+  } arrivals{this, still};
+  void* previous_context = nullptr;
+  const LmMessageHandler previous = lm_set_message_handler(
+      [](void* context, const char*, const char*, unsigned) {
+        auto* a = static_cast<Arrivals*>(context);
+        if (a->boxes++ == 0) {
+          SendUserMessage(a->test->view(), UM_OPENSENTFILE);
+          a->test->Drop({a->still, a->still});
+          QApplication::processEvents();
+        }
+        return int{LM_IDOK};
+      },
+      &arrivals, &previous_context);
+  view()->OpenImageFile(bad);
+  QApplication::processEvents();
+  lm_set_message_handler(previous, previous_context, nullptr);
+  EXPECT_EQ(arrivals.boxes, 1);
+  EXPECT_EQ(view()->CurrentDib(), nullptr);
+  EXPECT_EQ(view()->ImageName, AsciiLower(bad));
+  SendUserMessage(view(), UM_OPENSENTFILE);
+  EXPECT_EQ(view()->ImageWidth, 44);
 }
 
 TEST_F(BrowseMovie, DroppedMovieIsBrowsed) {
