@@ -1,6 +1,7 @@
 #include "tests/browse/browse_viewer.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDropEvent>
 #include <QImage>
 #include <QMenuBar>
@@ -60,18 +61,36 @@ void Script::RunToEnd() {
     QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
+bool RefusingServices::ChooseFile(QWidget*, const FileDialogRequest&, std::string&) {
+  ADD_FAILURE() << "unscripted file dialog";
+  return false;
+}
+
+bool RefusingServices::PrinterSetup(QWidget*, QPrinter&) {
+  ADD_FAILURE() << "unscripted printer set-up";
+  return false;
+}
+
+int RefusingServices::RunModal(QDialog&) {
+  ADD_FAILURE() << "unscripted modal dialog";
+  return QDialog::Rejected;
+}
+
 void BrowseViewerTest::SetUp() {
   IniFilePath = dir_.file("lumora32.ini");
   ProgramDir = dir_.path().string() + "/";
   HelpFilePath = ProgramDir + "lumora.hlp";
   ShowToolbar = 1;
   app_ = std::make_unique<TBmpViewApp>("Lumora", argc_, argv_);
-  app_->InitInstance();
+  app_->InitInstance(&services_);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(frame()));
   // Small members, so that each picture is told by its width.
   CastMinWidth = 0;
   CastMinHeight = 0;
-  TImgCont1Dlg::SetNumberPrompt({});
+  TImgCont1Dlg::SetNumberPrompt([](QWidget*, int32_t) -> std::optional<long> {
+    ADD_FAILURE() << "unscripted number prompt";
+    return std::nullopt;
+  });
 }
 
 void BrowseViewerTest::TearDown() {

@@ -18,6 +18,7 @@
 #include "viewer/frame.h"
 #include "viewer/owl_main.h"
 #include "viewer/view_window.h"
+#include "viewer/viewer_services.h"
 
 class QPushButton;
 
@@ -53,6 +54,15 @@ class Script {
   QElapsedTimer clock_;
 };
 
+// Every blocking dialog that a browsing test did not script is refused at once and fails the
+// test, so that none can wait for a person.
+class RefusingServices : public ViewerServices {
+ public:
+  bool ChooseFile(QWidget*, const FileDialogRequest&, std::string&) override;
+  bool PrinterSetup(QWidget*, QPrinter&) override;
+  int RunModal(QDialog&) override;
+};
+
 class BrowseViewerTest : public testing::Test {
  protected:
   void SetUp() override;
@@ -79,6 +89,7 @@ class BrowseViewerTest : public testing::Test {
 
   TempDir dir_;
   MessageRecorder boxes_;
+  RefusingServices services_;
   std::unique_ptr<TBmpViewApp> app_;
   int argc_ = 1;
   char arg0_[16] = "lumora32";
