@@ -3,24 +3,19 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "fuzz/codecs/memory_file.h"
 #include "image/bmp_file.h"
 #include "image/dib.h"
 #include "image/pixel_ops.h"
-#include "platform/message_box.h"
 
-namespace {
-
-int Silent(void*, const char*, const char*, unsigned) {
-  return LM_IDOK;
-}
-
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool quiet = (lm_set_message_handler(Silent, nullptr, nullptr), true);
-  (void)quiet;
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  SilenceMessageBoxes();
   // Large but honest headers are allowed by the reader; keep them within the fuzzer's memory.
   lm_block_set_limit(size_t{64} << 20);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DibSlot slot;
   ReadBmp(data, size, slot);
   TDib dib(slot.get(), false);
