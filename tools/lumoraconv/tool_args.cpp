@@ -77,7 +77,8 @@ std::optional<int> ParseToolArgs(int argc, const char* const* argv, ToolArgs& ar
                  "8-bit movie bitmaps that name no palette: 0 System - Mac, 1 System - Win;\n"
                  "2: paldata1.dat beside lumoraconv for every one without its own colours")
       ->check(CLI::Range(0, 2));
-  app.add_option("--min-size", min_size, "movie bitmaps must exceed WxH (default: the settings, 250x250)")
+  app.add_option("--min-size", min_size,
+                 "movie bitmaps must exceed WxH (default: the settings, 250x250)")
       ->check(CLI::Validator(CheckSize, "WxH"));
   app.add_option("--border", border, "background colour ranges RLO-RHI,GLO-GHI,BLO-BHI");
   app.add_option("--settings", args.settings_file, "settings file (default: the viewer's)");
