@@ -74,24 +74,42 @@ TEST(RunBrowseLoop, OneItemKeepsButtonsOffAndGotoShowsItAgain) {
   EXPECT_EQ(nav, navNone);
 }
 
-TEST(RunBrowseLoop, MovieShowsFirstItemBeforeTheDialog) {
-  int32_t nav = navNone, goto_index = 0;
-  ScriptedHost host(nav, goto_index, {{navQuit}});
-  RunBrowseLoop(host, nav, goto_index, 3, 0, DialogOrder::AfterFirstItem);
-  EXPECT_EQ(host.log, (Strings{"show 1", "pump", "create"}));
-  EXPECT_EQ(host.caption, "[ 1/3 ]");
-  EXPECT_FALSE(host.prev);
-  EXPECT_TRUE(host.next);
-}
-
-TEST(RunBrowseLoop, DropsOpenTheDialogFirstAtTheStartIndex) {
-  int32_t nav = navNone, goto_index = 0;
-  ScriptedHost host(nav, goto_index, {{navClose}});
-  RunBrowseLoop(host, nav, goto_index, 3, 1, DialogOrder::BeforeFirstItem);
-  EXPECT_EQ(host.log, (Strings{"pump", "create", "show 2 shown"}));
-  EXPECT_EQ(host.caption, "[ 2/3 ]");
-  EXPECT_TRUE(host.prev);
-  EXPECT_TRUE(host.next);
+// Movies show their first picture before the dialog; drops open the dialog first, at the file
+// they start from.
+TEST(RunBrowseLoop, DialogOrderAndStart) {
+  struct Case {
+    DialogOrder order;
+    int32_t start;
+    ScriptedHost::Request end;
+    Strings log;
+    const char* caption;
+    bool prev, next;
+  } const cases[] = {
+      {DialogOrder::AfterFirstItem,
+       0,
+       {navQuit},
+       {"show 1", "pump", "create"},
+       "[ 1/3 ]",
+       false,
+       true},
+      {DialogOrder::BeforeFirstItem,
+       1,
+       {navClose},
+       {"pump", "create", "show 2 shown"},
+       "[ 2/3 ]",
+       true,
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.caption);
+    int32_t nav = navNone, goto_index = 0;
+    ScriptedHost host(nav, goto_index, {c.end});
+    RunBrowseLoop(host, nav, goto_index, 3, c.start, c.order);
+    EXPECT_EQ(host.log, c.log);
+    EXPECT_EQ(host.caption, c.caption);
+    EXPECT_EQ(host.prev, c.prev);
+    EXPECT_EQ(host.next, c.next);
+  }
 }
 
 struct WalkCase {

@@ -32,7 +32,16 @@ class DropFiles : public BrowseViewerTest {
   Script::Check Showing(int width) {
     return [this, width] { return view()->ImageWidth == width; };
   }
+  // Notes the dialog's caption and the width of the picture shown.
+  Script::Act Record() {
+    return [this] {
+      captions_.push_back(Caption());
+      shown_.push_back(view()->ImageWidth);
+    };
+  }
   std::vector<std::string> files_;
+  std::vector<std::string> captions_;
+  Widths shown_;
 };
 
 TEST_F(DropFiles, OneFileOpensAtOnceWhateverAutoDisplaySays) {
@@ -134,23 +143,17 @@ TEST_F(DropFiles, InterruptingTheTimedDisplayOpensTheDialogAtTheFileShown) {
 
 TEST_F(DropFiles, WithoutAutoDisplayTheDialogOpensAtFileOne) {
   view()->Settings.AutoDisplay = 0;
-  std::vector<std::string> captions;
-  Widths shown;
-  auto record = [&] {
-    captions.push_back(Caption());
-    shown.push_back(view()->ImageWidth);
-  };
   Script script(view());
-  script.Then(Waits(), record)
+  script.Then(Waits(), Record())
       .Then(Waits(), [&] { QTest::keyClick(dialog(), Qt::Key_N); })
-      .Then(Waits(), record)
+      .Then(Waits(), Record())
       .Then(Waits(), [&] { QTest::keyClick(view(), Qt::Key_End); })
-      .Then(Waits(), record)
+      .Then(Waits(), Record())
       .Then(Waits(), [&] { Button(903)->click(); });
   Drop(files_);
   script.RunToEnd();
-  EXPECT_EQ(captions, (std::vector<std::string>{"[ 1/3 ]", "[ 2/3 ]", "[ 3/3 ]"}));
-  EXPECT_EQ(shown, (Widths{21, 22, 23}));
+  EXPECT_EQ(captions_, (std::vector<std::string>{"[ 1/3 ]", "[ 2/3 ]", "[ 3/3 ]"}));
+  EXPECT_EQ(shown_, (Widths{21, 22, 23}));
 }
 
 TEST_F(DropFiles, UnreadableFileInTheMiddle) {
@@ -159,36 +162,30 @@ TEST_F(DropFiles, UnreadableFileInTheMiddle) {
   const std::vector<std::string> files = {files_[0], dir_.file("bad.bmp"), dir_.file("notes.txt"),
                                           files_[2]};
   WriteAll(files[2], {'h', 'i'});
-  std::vector<std::string> captions;
-  Widths shown;
   size_t boxes_at_bad = 0;
-  auto record = [&] {
-    captions.push_back(Caption());
-    shown.push_back(view()->ImageWidth);
-  };
   Script script(view());
-  script.Then(Waits(), record)
+  script.Then(Waits(), Record())
       .Then(Waits(), [&] { QTest::keyClick(dialog(), Qt::Key_N); })
       .Then(Waits(),
             [&] {
-              record();
+              Record()();
               boxes_at_bad = boxes_.count();
               QTest::keyClick(dialog(), Qt::Key_N);
             })
       .Then(Waits(),
             [&] {
-              record();
+              Record()();
               QTest::keyClick(dialog(), Qt::Key_N);
             })
       .Then(Waits(), [&] {
-        record();
+        Record()();
         QTest::keyClick(dialog(), Qt::Key_Q);
       });
   Drop(files);
   script.RunToEnd();
-  EXPECT_EQ(captions, (std::vector<std::string>{"[ 1/4 ]", "[ 2/4 ]", "[ 3/4 ]", "[ 4/4 ]"}));
+  EXPECT_EQ(captions_, (std::vector<std::string>{"[ 1/4 ]", "[ 2/4 ]", "[ 3/4 ]", "[ 4/4 ]"}));
   // The picture before stays on screen for the file that cannot be read and for the text.
-  EXPECT_EQ(shown, (Widths{21, 21, 21, 23}));
+  EXPECT_EQ(shown_, (Widths{21, 21, 21, 23}));
   EXPECT_EQ(boxes_at_bad, 1u);
   EXPECT_EQ(boxes_.count(), 1u);
 }
@@ -196,7 +193,6 @@ TEST_F(DropFiles, UnreadableFileInTheMiddle) {
 TEST_F(DropFiles, SecondDropWhileShowingIsRefused) {
   view()->Settings.AutoDisplay = 0;
   const std::string other = WriteBmp("other.bmp", 60);
-  Widths shown;
   Script script(view());
   script
       .Then(Waits(),
@@ -204,12 +200,12 @@ TEST_F(DropFiles, SecondDropWhileShowingIsRefused) {
               Drop({other});
               Drop({other, other});
             })
-      .Then(Waits(), [&] { shown.push_back(view()->ImageWidth); })
+      .Then(Waits(), Record())
       .Then(Waits(), [&] { QTest::keyClick(dialog(), Qt::Key_Escape); });
   Drop(files_);
   script.RunToEnd();
   for (int i = 0; i < 10; ++i) QTest::qWait(10);
-  EXPECT_EQ(shown, (Widths{21}));
+  EXPECT_EQ(shown_, (Widths{21}));
   EXPECT_EQ(view()->ImageWidth, 21);
 }
 
