@@ -262,10 +262,11 @@ struct DegenerateCase {
 
 }  // namespace
 
-// Pictures with no pixels, or headers that promise impossible ones: nothing is installed, and
-// painting and every command the viewer then offers still run.
+// Pictures with no pixels, or headers that promise impossible ones: the picture shown before
+// stays at its size, and painting and every command the viewer then offers still run.
 TEST_F(ViewerTest, DegenerateImagesNeverCrash) {
   const bool gif = LoadGifLibrary(LUMORA_BIN_DIR);
+  const std::string good = Write("good.bmp", Gradient(120, 90), "BMP");
   GifImage empty;  // a descriptor of 0 x 0 pixels, which the library hands on as such a block
   GifImage flat;
   flat.width = 5;  // 5 x 0
@@ -287,10 +288,13 @@ TEST_F(ViewerTest, DegenerateImagesNeverCrash) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.needs_gif_library && !gif) continue;
-    view()->Command(CM_IMAGECLOSE);
+    view()->OpenImageFile(good);
+    Settle();
     WriteAll(dir_.file(c.name), c.bytes);
     view()->OpenImageFile(dir_.file(c.name));
-    EXPECT_EQ(view()->CurrentDib(), nullptr);
+    Settle();
+    EXPECT_EQ(QSize(view()->ImageWidth, view()->ImageHeight), QSize(120, 90));
+    EXPECT_EQ(view()->viewport()->size(), QSize(120, 90));
     (void)Shown();
     for (int id : commands)
       if (view()->CommandEnabled(id)) view()->Command(id);
