@@ -5,7 +5,7 @@
 #include <climits>
 #include <fstream>
 
-#include "image/jpeg_texts.h"
+#include "image/image_texts.h"
 #include "platform/message_box.h"
 
 namespace {
@@ -48,7 +48,5 @@ size_t AvailableMemoryBytes() {
 }
 
 void ShowJpegCantOpen(const std::string& path) {
-  std::string text(kJpegCantOpenFormat);
-  text.replace(text.find("%s"), 2, path);
-  lm_message_box(text.c_str(), kJpegCantOpenCaption, LM_MB_OK);
+  lm_message_box(FormatWithPath(kCantOpenFormat, path).c_str(), kCantOpenCaption, LM_MB_OK);
 }

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <memory>
 
+#include "image/image_texts.h"
 #include "image/jpeg_file.h"
 #include "image/jpeg_support.h"
-#include "image/jpeg_texts.h"
 #include "image/pixel_ops.h"
 #include "platform/message_box.h"
 #include "platform/regular_file.h"

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "image/image_texts.h"
 #include "platform/block.h"
 
 #pragma pack(push, 1)
@@ -32,9 +33,6 @@ struct RgbQuad {
   uint8_t blue, green, red, reserved;
 };
 static_assert(sizeof(RgbQuad) == 4);
-
-inline constexpr char kMemoryErrorText[] = "メモリが確保出来ません!!";
-inline constexpr char kMemoryErrorCaption[] = "Error!!";
 
 // Row length in bytes, padded to four.
 constexpr uint32_t DibStride(uint32_t bits, uint32_t width) {

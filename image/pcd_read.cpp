@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "image/image_texts.h"
 #include "image/pcd_file.h"
-#include "image/pcd_texts.h"
 #include "image/pixel_ops.h"
 #include "platform/message_box.h"
 #include "platform/regular_file.h"
@@ -40,18 +40,12 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-std::string WithPath(const char* format, const std::string& path) {
-  std::string text(format);
-  text.replace(text.find("%s"), 2, path);
-  return text;
-}
-
 // Codes 100 to 102: shown and returned unless quiet.
 int Refuse(int code, const std::string& path, int quiet) {
   if (quiet == 1) return 0;
-  const std::string text = code == kPcdCantOpen ? WithPath(kPcdCantOpenFormat, path)
-                           : code == kPcdNotPcd ? WithPath(kPcdNotPcdFormat, path)
-                                                : std::string(kPcdNoMemoryText);
+  const std::string text = code == kPcdCantOpen ? FormatWithPath(kCantOpenFormat, path)
+                           : code == kPcdNotPcd ? FormatWithPath(kPcdNotPcdFormat, path)
+                                                : std::string(kMemoryErrorText);
   lm_message_box(text.c_str(), kPcdCaption, LM_MB_OK | LM_MB_ICONWARNING);
   return code;
 }

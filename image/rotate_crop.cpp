@@ -2,13 +2,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "image/image_texts.h"
 #include "image/pixel_ops.h"
 #include "platform/message_box.h"
 
 namespace {
-
-constexpr char kUnsupportedDepthText[] = "この色数はサポートしていません";
-constexpr char kUnsupportedDepthCaption[] = "エラー";
 
 bool SupportedDepth(const TDib& source) {
   if (source.IsOk() && (source.BitsPerPixel() == 8 || source.BitsPerPixel() == 24)) return true;

@@ -2,8 +2,8 @@
 
 #include <set>
 
+#include "image/image_texts.h"
 #include "image/jpeg_file.h"
-#include "image/jpeg_texts.h"
 #include "tests/codecs/codec_test_util.h"
 #include "tests/fixtures/jpeg_fixture.h"
 #include "tests/support/message_recorder.h"

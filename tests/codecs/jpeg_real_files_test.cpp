@@ -10,8 +10,8 @@
 
 #include <jpeglib.h>
 
+#include "image/image_texts.h"
 #include "image/jpeg_file.h"
-#include "image/jpeg_texts.h"
 #include "image/pcd_file.h"
 #include "tests/codecs/codec_test_util.h"
 #include "tests/support/message_recorder.h"

@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
+#include "image/image_texts.h"
 #include "image/jpeg_file.h"
-#include "image/jpeg_texts.h"
 #include "settings/view_settings.h"
 #include "tests/codecs/codec_test_util.h"
 #include "tests/fixtures/jpeg_fixture.h"

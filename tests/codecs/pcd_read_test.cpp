@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "image/image_texts.h"
 #include "image/pcd_file.h"
-#include "image/pcd_texts.h"
 #include "platform/message_box.h"
 #include "tests/codecs/codec_test_util.h"
 #include "tests/fixtures/pcd_fixture.h"
