@@ -19,6 +19,7 @@
 #include "settings/settings_keys.h"
 #include "slideshow/img_cont1_dlg.h"
 #include "tests/browse/browse_viewer.h"
+#include "tests/fixtures/movie_fixture.h"
 #include "viewer/browse_state.h"
 #include "viewer/program_values.h"
 #include "viewer/user_message.h"
@@ -335,6 +336,38 @@ TEST_F(BrowseMovie, FilesArrivingDuringAMessageBoxAreRefused) {
   EXPECT_EQ(view()->ImageName, AsciiLower(bad));
   SendUserMessage(view(), UM_OPENSENTFILE);
   EXPECT_EQ(view()->ImageWidth, 44);
+}
+
+// Members of no pixels between ordinary ones, at each depth: browsing never stops at them.
+TEST_F(BrowseMovie, EmptyMembersNeverCrash) {
+  for (int depth : {1, 8, 16, 32}) {
+    SCOPED_TRACE(depth);
+    movie_fixture::MovieSpec desc;
+    for (uint16_t w : {uint16_t{11}, uint16_t{0}, uint16_t{12}}) {
+      movie_fixture::BitmapSpec b;
+      b.width = w;
+      b.height = w ? 9 : 0;
+      b.depth = depth;
+      desc.bitmaps.push_back(b);
+    }
+    const std::string movie = dir_.file("empty" + std::to_string(depth) + ".dir");
+    WriteAll(movie, movie_fixture::BuildMovie(desc));
+    shown_.clear();
+    Script script(view());
+    script.Then(Waits(), Record())
+        .Then(Waits(), [&] { QTest::keyClick(dialog(), Qt::Key_N); })
+        .Then(Waits(), Record())
+        .Then(Waits(), [&] { QTest::keyClick(dialog(), Qt::Key_N); })
+        .Then(Waits(), Record())
+        .Then(Waits(), [&] { QTest::keyClick(dialog(), Qt::Key_Escape); });
+    script.Start();
+    view()->OpenImageFile(movie);
+    script.RunToEnd();
+    EXPECT_EQ(dialog(), nullptr);
+    // The empty member is left out of the list: two pictures, the second shown to the end.
+    EXPECT_EQ(shown_, (Widths{11, 12, 12}));
+    EXPECT_EQ(boxes_.count(), 0u);
+  }
 }
 
 TEST_F(BrowseMovie, DroppedMovieIsBrowsed) {
