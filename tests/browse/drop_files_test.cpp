@@ -87,9 +87,10 @@ TEST_F(DropFiles, ThreeFilesOnTheTimer) {
   EXPECT_TRUE(undocked);
   EXPECT_TRUE(timed);
   ASSERT_EQ(at.size(), 3u);
-  // Each picture stays about SlideSeconds (1 s here).
-  EXPECT_GE(at[1] - at[0], 900);
-  EXPECT_GE(at[2] - at[1], 900);
+  // Each picture stays about SlideSeconds (1 s here). The script sees a picture up to one late
+  // poll after it appeared, so the gaps measured may fall short by that much on a busy machine.
+  EXPECT_GE(at[1] - at[0], 750);
+  EXPECT_GE(at[2] - at[1], 750);
   EXPECT_LT(at[2] - at[0], 6000);
   // The display is over: menu and toolbar are back.
   for (int i = 0; i < 5 && view()->DropActive; ++i) QTest::qWait(50);
