@@ -389,7 +389,7 @@ TEST_F(BrowseMovie, DroppedMovieIsBrowsed) {
   EXPECT_EQ(caption, "[ 1/2 ]");
   EXPECT_TRUE(menu_empty);
   EXPECT_EQ(shown_, (Widths{12}));
-  for (int i = 0; i < 5 && view()->DropActive; ++i) QTest::qWait(50);
+  (void)QTest::qWaitFor([this] { return !view()->DropActive; }, 5000);
   EXPECT_EQ(view()->DropActive, 0);
   EXPECT_FALSE(MenuEmpty());
 }

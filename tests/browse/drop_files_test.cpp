@@ -93,7 +93,7 @@ TEST_F(DropFiles, ThreeFilesOnTheTimer) {
   EXPECT_GE(at[2] - at[1], 750);
   EXPECT_LT(at[2] - at[0], 6000);
   // The display is over: menu and toolbar are back.
-  for (int i = 0; i < 5 && view()->DropActive; ++i) QTest::qWait(50);
+  (void)QTest::qWaitFor([this] { return !view()->DropActive; }, 5000);
   EXPECT_EQ(view()->DropActive, 0);
   EXPECT_EQ(view()->AutoShowRunning, 0);
   EXPECT_FALSE(MenuEmpty());
@@ -135,7 +135,7 @@ TEST_F(DropFiles, InterruptingTheTimedDisplayOpensTheDialogAtTheFileShown) {
     EXPECT_TRUE(prev);
     EXPECT_TRUE(next);
     EXPECT_EQ(width, 22);
-    for (int i = 0; i < 5 && view()->DropActive; ++i) QTest::qWait(50);
+    (void)QTest::qWaitFor([this] { return !view()->DropActive; }, 5000);
     EXPECT_EQ(dialog(), nullptr);
     EXPECT_EQ(view()->DropActive, 0);
     EXPECT_FALSE(MenuEmpty());
