@@ -7,5 +7,6 @@ if [ "${1:-}" = "--sanitize" ]; then sanitize=ON; shift; fi
 build=${1:-$root/build}
 [ "$sanitize" = ON ] && build=${1:-$root/build-asan}
 cmake -S "$root" -B "$build" -G Ninja -DLUMORA_SANITIZE=$sanitize \
+  -DLUMORA_BENCH=$([ "$sanitize" = ON ] && echo OFF || echo ON) \
   -DCMAKE_BUILD_TYPE=$([ "$sanitize" = ON ] && echo Debug || echo RelWithDebInfo) >/dev/null
 cmake --build "$build" -j "$(nproc)"
