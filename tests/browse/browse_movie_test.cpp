@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
@@ -21,6 +22,7 @@
 #include "tests/browse/browse_viewer.h"
 #include "tests/fixtures/movie_fixture.h"
 #include "viewer/browse_state.h"
+#include "viewer/command_ids.h"
 #include "viewer/program_values.h"
 #include "viewer/user_message.h"
 #include "viewer/view_path.h"
@@ -368,6 +370,32 @@ TEST_F(BrowseMovie, EmptyMembersNeverCrash) {
     EXPECT_EQ(shown_, (Widths{11, 12, 12}));
     EXPECT_EQ(boxes_.count(), 0u);
   }
+}
+
+// Opened from the menu, the movie is browsed while the menu that was clicked is taken away; the
+// menu comes back whole when browsing ends.
+TEST_F(BrowseMovie, OpenedFromTheMenuThatBrowsingTakesAway) {
+  services_.files = {WriteMovie("menu.dir", 2, 11)};
+  QMenu* file_menu = frame()->menuBar()->actions().value(0)->menu();
+  ASSERT_NE(file_menu, nullptr);
+  bool menu_empty = false;
+  Script script(view());
+  script.Then(Waits(), [&] {
+    menu_empty = MenuEmpty();
+    Record()();
+    QTest::keyClick(dialog(), Qt::Key_Escape);
+  });
+  script.Start();
+  file_menu->popup(frame()->mapToGlobal(QPoint(0, 0)));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(file_menu));
+  const QRect item = file_menu->actionGeometry(frame()->Action(CM_IMAGEOPEN));
+  QTest::mouseClick(file_menu, Qt::LeftButton, {}, item.center());
+  script.RunToEnd();
+  EXPECT_TRUE(menu_empty);
+  EXPECT_EQ(shown_, (Widths{11}));
+  EXPECT_EQ(dialog(), nullptr);
+  ASSERT_FALSE(MenuEmpty());
+  EXPECT_EQ(frame()->menuBar()->actions().size(), 6);
 }
 
 TEST_F(BrowseMovie, DroppedMovieIsBrowsed) {

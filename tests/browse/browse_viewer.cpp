@@ -61,9 +61,14 @@ void Script::RunToEnd() {
     QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
-bool RefusingServices::ChooseFile(QWidget*, const FileDialogRequest&, std::string&) {
-  ADD_FAILURE() << "unscripted file dialog";
-  return false;
+bool RefusingServices::ChooseFile(QWidget*, const FileDialogRequest&, std::string& chosen) {
+  if (files.empty()) {
+    ADD_FAILURE() << "unscripted file dialog";
+    return false;
+  }
+  chosen = files.front();
+  files.pop_front();
+  return true;
 }
 
 bool RefusingServices::PrinterSetup(QWidget*, QPrinter&) {

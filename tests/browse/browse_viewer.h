@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -54,11 +55,12 @@ class Script {
   QElapsedTimer clock_;
 };
 
-// Every blocking dialog that a browsing test did not script is refused at once and fails the
-// test, so that none can wait for a person.
+// The file dialog answers from `files`, in order; every blocking dialog that a browsing test
+// did not script is refused at once and fails the test, so that none can wait for a person.
 class RefusingServices : public ViewerServices {
  public:
-  bool ChooseFile(QWidget*, const FileDialogRequest&, std::string&) override;
+  std::deque<std::string> files;
+  bool ChooseFile(QWidget*, const FileDialogRequest&, std::string& chosen) override;
   bool PrinterSetup(QWidget*, QPrinter&) override;
   int RunModal(QDialog&) override;
 };
