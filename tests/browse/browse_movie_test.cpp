@@ -272,6 +272,25 @@ TEST_F(BrowseMovie, SecondOpenWhileBrowsingIsRefused) {
   EXPECT_EQ(dialog(), nullptr);
 }
 
+// Closing the program while browsing is refused; the browsing and its dialog go on.
+TEST_F(BrowseMovie, ClosingTheProgramWhileBrowsingIsRefused) {
+  const std::string movie = WriteMovie("stay.dir", 2, 11);
+  bool closed = true, still_browsing = false;
+  Script script(view());
+  script.Then(Waits(), [&] {
+    closed = frame()->close();
+    QApplication::processEvents();
+    still_browsing = frame()->isVisible() && dialog() && dialog()->isVisible();
+    QTest::keyClick(dialog(), Qt::Key_Escape);
+  });
+  script.Start();
+  view()->OpenImageFile(movie);
+  script.RunToEnd();
+  EXPECT_FALSE(closed);
+  EXPECT_TRUE(still_browsing);
+  EXPECT_TRUE(frame()->close());
+}
+
 TEST_F(BrowseMovie, ViewerGoingAwayEndsBrowsingAndTheDialog) {
   const std::string movie = WriteMovie("gone.dir", 3, 11);
   Script script(view());
