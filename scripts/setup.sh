@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth fonts-ipafont-gothic
-  libgif-dev libjpeg-turbo-progs imagemagick
+  libgif-dev libjpeg-turbo-progs imagemagick ghostscript
 )
 missing=()
 for p in "${packages[@]}"; do
