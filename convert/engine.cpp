@@ -254,8 +254,8 @@ void ConversionEngine::ConvertMovieFile(const std::string& in, const std::string
 void ConversionEngine::ConvertProjector(const std::string& in, const std::string& out) {
   MovieFile file;
   if (!file.Open(in)) {
-    lm_message_box(Format(convert_text::kCantOpenFormat, in.c_str()).c_str(),
-                   convert_text::kErrorBangCaption, LM_MB_OK | LM_MB_ICONWARNING);
+    lm_message_box(Format(kCantOpenFormat, in.c_str()).c_str(), convert_text::kErrorBangCaption,
+                   LM_MB_OK | LM_MB_ICONWARNING);
     return Failed(in);
   }
   const std::string folder = StripExtension(out);

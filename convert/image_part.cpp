@@ -92,7 +92,7 @@ LmHandle NewBlock24(uint32_t width, uint32_t height) {
 // The new 24-bit block for a resize, or null after the resize's own messages.
 LmHandle AllocResized(int rate, const TDib& source, ResizedSize& size) {
   if (source.BitsPerPixel() != 24) {
-    lm_message_box(convert_text::kUnsupportedDepth, convert_text::kErrorCaption, LM_MB_OK);
+    lm_message_box(kUnsupportedDepthText, convert_text::kErrorCaption, LM_MB_OK);
     return nullptr;
   }
   size = ResizedDimensions(rate, static_cast<uint32_t>(source.Width()),
@@ -197,7 +197,7 @@ int WriteImagePart(const std::string& out, const TDib& image, const ImagePart& p
   const auto h = static_cast<uint32_t>(bottom - top + 1);
   LmHandle block = image.BitsPerPixel() == 24 ? NewBlock24(w, h) : nullptr;
   if (!block) {
-    lm_message_box(convert_text::kPartMemory, convert_text::kErrorBangCaption, LM_MB_OK);
+    lm_message_box(kMemoryErrorText, convert_text::kErrorBangCaption, LM_MB_OK);
     return 0;
   }
   const RowsOut rows = RowsOf(block, {w, h});

@@ -177,7 +177,7 @@ TEST(Resize, RefusesWhatItCannotBuild) {
       {"rate too small for the picture", [&](DibSlot& o) { return ReduceImage(5, view, o); },
        convert_text::kResizeToNothing},
       {"8-bit source", [&](DibSlot& o) { return EnlargeImage(150, view8, o); },
-       convert_text::kUnsupportedDepth},
+       kUnsupportedDepthText},
       {"no memory", [&](DibSlot& o) { return EnlargeImage(999, view, o); }, nullptr},
   };
   for (const Case& c : cases) {
