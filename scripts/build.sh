@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Configures and builds one build folder: scripts/build.sh [--sanitize] [BUILD_DIR]
+# LUMORA_JOBS caps the parallel compile jobs (default: the cores).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 sanitize=OFF
@@ -9,4 +10,4 @@ build=${1:-$root/build}
 cmake -S "$root" -B "$build" -G Ninja -DLUMORA_SANITIZE=$sanitize \
   -DLUMORA_BENCH=$([ "$sanitize" = ON ] && echo OFF || echo ON) \
   -DCMAKE_BUILD_TYPE=$([ "$sanitize" = ON ] && echo Debug || echo RelWithDebInfo) >/dev/null
-cmake --build "$build" -j "$(nproc)"
+cmake --build "$build" -j "${LUMORA_JOBS:-$(nproc)}"
