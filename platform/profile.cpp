@@ -56,22 +56,56 @@ std::string_view Unquote(std::string_view v) {
 
 enum class LineKind { kOther, kSection, kKey };
 
+// The two encodings of a settings file: CP932, or UTF-8 after a byte-order mark when CP932
+// cannot hold some text of it.
+enum class FileEncoding { kCp932, kUtf8 };
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
 struct Line {
-  std::string raw;  // the file's bytes, without the line end
+  std::string raw;  // the line's bytes in `encoding`, without the line end
+  FileEncoding encoding = FileEncoding::kCp932;
   LineKind kind = LineKind::kOther;
-  bool matchable = false;  // false when the line is not valid CP932
+  bool matchable = false;  // false when the line is not valid in its encoding
+  std::string text;        // UTF-8 text of the whole line, when matchable
   std::string name;        // UTF-8 section name or key
   std::string value;       // UTF-8 value as it reads back
 };
 
 using Lines = std::vector<Line>;
 
-Line ParseLine(std::string raw, Cp932Codec& codec) {
+// Well-formed UTF-8 only: no overlong forms, surrogates or code points past U+10FFFF.
+bool ValidUtf8(std::string_view s) {
+  for (size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    const size_t n = c < 0x80 ? 0 : c < 0xC2 ? 9 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : c < 0xF5 ? 3 : 9;
+    if (n == 9 || s.size() - i <= n) return false;
+    uint32_t cp = n == 0 ? c : c & (0x3Fu >> n);
+    for (size_t k = 1; k <= n; ++k) {
+      const auto t = static_cast<unsigned char>(s[i + k]);
+      if ((t & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (t & 0x3Fu);
+    }
+    if ((n == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
+        (n == 3 && (cp < 0x10000 || cp > 0x10FFFF)))
+      return false;
+    i += n + 1;
+  }
+  return true;
+}
+
+Line ParseLine(std::string raw, FileEncoding encoding, Cp932Codec& codec) {
   Line line;
   line.raw = std::move(raw);
-  const std::optional<std::string> text = codec.ToUtf8(line.raw);
+  line.encoding = encoding;
+  std::optional<std::string> text;
+  if (encoding == FileEncoding::kCp932) {
+    text = codec.ToUtf8(line.raw);
+  } else if (ValidUtf8(line.raw)) {
+    text = line.raw;
+  }
   line.matchable = text.has_value();
-  const std::string_view t = Trim(text ? std::string_view(*text) : std::string_view(line.raw));
+  if (text) line.text = *text;
+  const std::string_view t = Trim(text ? std::string_view(line.text) : std::string_view(line.raw));
   if (t.empty() || t.front() == ';') return line;
   if (t.front() == '[') {
     const size_t close = t.rfind(']');
@@ -122,13 +156,15 @@ bool LoadLines(const std::string& path, Cp932Codec& codec, Lines& lines) {
   const ReadStatus status = ReadFileBytes(path, bytes);
   if (status == ReadStatus::kFailed) return false;
   lines.clear();
-  size_t start = 0;
+  const bool utf8 = std::string_view(bytes).substr(0, kUtf8Bom.size()) == kUtf8Bom;
+  const FileEncoding encoding = utf8 ? FileEncoding::kUtf8 : FileEncoding::kCp932;
+  size_t start = utf8 ? kUtf8Bom.size() : 0;
   while (start < bytes.size()) {
     size_t end = bytes.find('\n', start);
     if (end == std::string::npos) end = bytes.size();
     size_t stop = end;
     if (stop > start && bytes[stop - 1] == '\r') --stop;
-    lines.push_back(ParseLine(bytes.substr(start, stop - start), codec));
+    lines.push_back(ParseLine(bytes.substr(start, stop - start), encoding, codec));
     start = end + 1;
   }
   return true;
@@ -178,9 +214,12 @@ std::string QuoteIfNeeded(std::string_view value) {
   return "\"" + std::string(value) + "\"";
 }
 
-Line MakeLine(std::string raw, LineKind kind, std::string_view name, std::string_view value) {
+// A new line, held as UTF-8 until the file's encoding is chosen when it is saved.
+Line MakeLine(std::string text, LineKind kind, std::string_view name, std::string_view value) {
   Line line;
-  line.raw = std::move(raw);
+  line.raw = text;
+  line.encoding = FileEncoding::kUtf8;
+  line.text = std::move(text);
   line.kind = kind;
   line.matchable = true;
   line.name = name;
@@ -188,18 +227,15 @@ Line MakeLine(std::string raw, LineKind kind, std::string_view name, std::string
   return line;
 }
 
-// A key line ready to insert, or nothing when CP932 cannot hold the key or the value.
-std::optional<Line> EncodeKeyLine(std::string_view key, std::string_view value, Cp932Codec& codec) {
-  const auto k = codec.ToCp932(key);
-  const auto v = codec.ToCp932(QuoteIfNeeded(value));
-  if (!k || !v) return std::nullopt;
-  return MakeLine(*k + "=" + *v, LineKind::kKey, key, value);
+// A key line ready to insert, or nothing when the key or the value is not valid UTF-8.
+std::optional<Line> EncodeKeyLine(std::string_view key, std::string_view value) {
+  if (!ValidUtf8(key) || !ValidUtf8(value)) return std::nullopt;
+  return MakeLine(std::string(key) + "=" + QuoteIfNeeded(value), LineKind::kKey, key, value);
 }
 
-std::optional<Line> EncodeHeader(std::string_view section, Cp932Codec& codec) {
-  const auto s = codec.ToCp932(section);
-  if (!s) return std::nullopt;
-  return MakeLine("[" + *s + "]", LineKind::kSection, section, "");
+std::optional<Line> EncodeHeader(std::string_view section) {
+  if (!ValidUtf8(section)) return std::nullopt;
+  return MakeLine("[" + std::string(section) + "]", LineKind::kSection, section, "");
 }
 
 void AppendSection(Lines& lines, Line header, std::vector<Line> keys) {
@@ -298,10 +334,32 @@ bool WriteFully(int fd, std::string_view bytes) {
   return true;
 }
 
-// The file is whole at every moment: the old one until the rename, the new one after it.
-bool SaveLines(const std::string& target, const Lines& lines) {
+// The line in `encoding`: its own bytes when it is in it already (so that unchanged lines stay
+// byte for byte, and lines that were not valid text are kept as they were).
+std::optional<std::string> LineBytes(const Line& line, FileEncoding encoding, Cp932Codec& codec) {
+  if (line.encoding == encoding || !line.matchable) return line.raw;
+  if (encoding == FileEncoding::kUtf8) return line.text;
+  return codec.ToCp932(line.text);
+}
+
+// CP932 when it holds every line, so that files stay readable by the older program; otherwise
+// the whole file as UTF-8 after a byte-order mark, so that nothing is lost.
+std::string FileBytes(const Lines& lines, Cp932Codec& codec) {
   std::string bytes;
-  for (const Line& line : lines) bytes += line.raw + "\r\n";
+  for (const Line& line : lines) {
+    const std::optional<std::string> b = LineBytes(line, FileEncoding::kCp932, codec);
+    if (!b) {
+      bytes.assign(kUtf8Bom);
+      for (const Line& l : lines) bytes += *LineBytes(l, FileEncoding::kUtf8, codec) + "\r\n";
+      return bytes;
+    }
+    bytes += *b + "\r\n";
+  }
+  return bytes;
+}
+
+// The file is whole at every moment: the old one until the rename, the new one after it.
+bool SaveLines(const std::string& target, const std::string& bytes) {
   std::string temp;
   const int fd = CreateTemp(target, temp);
   if (fd < 0) return false;
@@ -322,7 +380,7 @@ bool ModifyFile(const std::string& file, Cp932Codec& codec, Edit edit) {
   FolderLock lock(SplitPath(target).dir);
   Lines lines;
   if (!LoadLines(target, codec, lines)) return false;
-  return !edit(lines) || SaveLines(target, lines);
+  return !edit(lines) || SaveLines(target, FileBytes(lines, codec));
 }
 
 }  // namespace
@@ -388,8 +446,8 @@ bool WritePrivateProfileString(std::string_view section, std::optional<std::stri
   Cp932Codec codec;
   if (!key) return ModifyFile(file, codec, [&](Lines& l) { return RemoveSections(l, section); });
   if (!value) return ModifyFile(file, codec, [&](Lines& l) { return RemoveKey(l, section, *key); });
-  std::optional<Line> header = EncodeHeader(section, codec);
-  std::optional<Line> key_line = EncodeKeyLine(*key, *value, codec);
+  std::optional<Line> header = EncodeHeader(section);
+  std::optional<Line> key_line = EncodeKeyLine(*key, *value);
   if (!header || !key_line) return false;
   return ModifyFile(file, codec, [&](Lines& l) {
     return SetKey(l, section, std::move(*header), std::move(*key_line));
@@ -412,11 +470,11 @@ bool WritePrivateProfileSection(std::string_view section, const std::vector<Prof
                                 const std::string& file) {
   if (!ValidName(section)) return false;
   Cp932Codec codec;
-  std::optional<Line> header = EncodeHeader(section, codec);
+  std::optional<Line> header = EncodeHeader(section);
   std::vector<Line> keys;
   for (const auto& [key, value] : entries) {
     if (!ValidKey(key) || HasBreak(value)) return false;
-    std::optional<Line> line = EncodeKeyLine(key, value, codec);
+    std::optional<Line> line = EncodeKeyLine(key, value);
     if (!line) return false;
     keys.push_back(std::move(*line));
   }

@@ -1,5 +1,6 @@
 // Private-profile (INI) files with the window system's rules: sections and keys matched without
-// regard to ASCII case, blanks trimmed, CP932 on disk, UTF-8 here, every write atomic.
+// regard to ASCII case, blanks trimmed, CP932 on disk (UTF-8 when CP932 cannot hold the text),
+// UTF-8 here, every write atomic.
 #pragma once
 
 #include <optional>
@@ -9,14 +10,17 @@
 #include <vector>
 
 // File rules:
+// - encoding: CP932, or UTF-8 when the file starts with the UTF-8 byte-order mark. A write keeps
+//   CP932 whenever every line of the file fits it (unchanged lines stay byte for byte); when some
+//   text does not fit (an "é", an emoji), the whole file is written as UTF-8 after the mark.
 // - read: LF or CRLF lines; "[section]" headers; "key=value" lines; lines starting with ";" are
 //   comments. Names and values are trimmed of blanks; a value enclosed in a pair of matching
 //   quotes (' or ") loses them. The first matching key of the matching sections wins. A line
-//   that is not valid CP932 never matches, and is kept byte for byte when the file is rewritten.
+//   that is not valid in the file's encoding never matches, and is kept byte for byte when the file is rewritten.
 // - write: CRLF lines; a value with outer blanks or outer matching quotes is written quoted so
 //   that it reads back unchanged. The whole file is written to a temporary file beside it and
 //   renamed over it; writers of the same folder are serialised.
-// - refused (the write returns false, the file is unchanged): text that CP932 cannot hold,
+// - refused (the write returns false, the file is unchanged): text that is not valid UTF-8,
 //   line breaks or NULs anywhere, names that would read back differently (empty, outer blanks,
 //   a key with "=" or starting with ";" or "["), a file that exists but cannot be read.
 // Lengths are not limited: values are read and written whole.

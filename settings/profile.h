@@ -15,8 +15,8 @@ class TProfile {
   // that is not empty. Values of any length come back whole.
   bool GetString(std::string_view key, std::string& value,
                  std::string_view default_value = "") const;
-  // False when the file cannot be written or CP932 cannot hold the text (the file is then
-  // unchanged).
+  // False when the file cannot be written or the text is not valid UTF-8 or has a line break
+  // (the file is then unchanged).
   bool WriteString(std::string_view key, std::string_view text) const;
   // Writes the value in signed decimal.
   bool WriteInt(std::string_view key, int value) const;

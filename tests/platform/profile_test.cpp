@@ -181,12 +181,11 @@ TEST(PrivateProfile, RefusesWritesThatWouldNotReadBack) {
     const char* key;
     std::string value;
   } cases[] = {
-      {"S", "k", "😀"},        {"S", "😀", "v"},    {"😀", "k", "v"},
-      {"S", "k", "a\r\nb=c"}, {"S", "k", "a\nb"}, {"S", "k", std::string("a\0b", 3)},
-      {"S", "k=x", "v"},      {"S", ";k", "v"},   {"S", "[k", "v"},
-      {"S", "", "v"},         {"S", " k", "v"},   {"S", "k\t", "v"},
-      {"", "k", "v"},         {" S", "k", "v"},   {"S\n", "k", "v"},
-      {"S", "k", "bad\xff"},
+      {"S", "k", "a\r\nb=c"}, {"S", "k", "a\nb"},     {"S", "k", std::string("a\0b", 3)},
+      {"S", "k=x", "v"},      {"S", ";k", "v"},       {"S", "[k", "v"},
+      {"S", "", "v"},         {"S", " k", "v"},       {"S", "k\t", "v"},
+      {"", "k", "v"},         {" S", "k", "v"},       {"S\n", "k", "v"},
+      {"S", "k", "bad\xff"},  {"S", "k", "\xc0\xaf"}, {"S", "\xed\xa0\x80", "v"},
   };
   TempDir dir;
   const std::string ini = dir.file("refuse.ini");
@@ -199,6 +198,50 @@ TEST(PrivateProfile, RefusesWritesThatWouldNotReadBack) {
     EXPECT_EQ(Bytes(ini), before);
   }
   EXPECT_FALSE(WritePrivateProfileString("S", "k", "v", dir.file("no/such/folder.ini")));
+}
+
+// Text CP932 cannot hold turns the whole file into UTF-8 after a byte-order mark; once every
+// line fits CP932 again, it is written as CP932 once more.
+TEST(PrivateProfile, FallsBackToUtf8WhenCp932CannotHoldTheText) {
+  TempDir dir;
+  const std::string ini = dir.file("utf8.ini");
+  // "①" (87 40) and the NEC/IBM twins ED 40 / FA 5C read as the same character: an unchanged
+  // line must keep its own bytes. The lone 82 is not CP932 and is kept as it is.
+  const std::string cp932 =
+      *Utf8ToCp932("[画像ﾃﾞｨﾚｸﾄﾘ]\r\nﾃﾞｨﾚｸﾄﾘ=/写真①\r\n") + "twin=\xED\x40\r\nbad=\x82\r\n";
+  Put(ini, cp932);
+  ASSERT_TRUE(WritePrivateProfileString("画像ﾃﾞｨﾚｸﾄﾘ", "new", "ｶﾅ", ini));
+  const std::string still_cp932 = Bytes(ini);
+  EXPECT_EQ(still_cp932.substr(0, cp932.size() - 10), cp932.substr(0, cp932.size() - 10));
+  EXPECT_NE(still_cp932.find("twin=\xED\x40\r\n"), std::string::npos);
+
+  for (const char* value : {"/home/josé/写真", "/写真/😀", "〜"}) {
+    SCOPED_TRACE(value);
+    ASSERT_TRUE(WritePrivateProfileString("画像ﾃﾞｨﾚｸﾄﾘ", "ﾃﾞｨﾚｸﾄﾘ", value, ini));
+    const std::string utf8 = Bytes(ini);
+    EXPECT_EQ(utf8.substr(0, 3), "\xEF\xBB\xBF");
+    EXPECT_NE(utf8.find(std::string("[画像ﾃﾞｨﾚｸﾄﾘ]\r\nﾃﾞｨﾚｸﾄﾘ=") + value), std::string::npos);
+    EXPECT_EQ(Get("画像ﾃﾞｨﾚｸﾄﾘ", "ﾃﾞｨﾚｸﾄﾘ", ini), value);
+    EXPECT_EQ(Get("画像ﾃﾞｨﾚｸﾄﾘ", "new", ini), "ｶﾅ");
+    EXPECT_EQ(Get("画像ﾃﾞｨﾚｸﾄﾘ", "twin", ini), *Cp932ToUtf8("\xED\x40"));
+    EXPECT_EQ((GetPrivateProfileSection("画像ﾃﾞｨﾚｸﾄﾘ", ini)).size(), 3u);  // "bad" never matches
+    EXPECT_NE(utf8.find("bad=\x82\r\n"), std::string::npos);
+  }
+  ASSERT_TRUE(WritePrivateProfileString("画像ﾃﾞｨﾚｸﾄﾘ", "ﾃﾞｨﾚｸﾄﾘ", "/写真①", ini));
+  EXPECT_EQ(Bytes(ini).substr(0, 3), *Utf8ToCp932("[画"));
+  EXPECT_EQ(Get("画像ﾃﾞｨﾚｸﾄﾘ", "ﾃﾞｨﾚｸﾄﾘ", ini), "/写真①");
+  EXPECT_EQ(Get("画像ﾃﾞｨﾚｸﾄﾘ", "twin", ini), *Cp932ToUtf8("\xED\x40"));
+}
+
+TEST(PrivateProfile, ReadsAUtf8FileWithItsMark) {
+  TempDir dir;
+  const std::string ini = dir.file("mark.ini");
+  Put(ini, "\xEF\xBB\xBF[Slide Show]\r\nJPG品質=80\r\n[FILEName]\r\n1=/ü/😀.jpg\r\n");
+  EXPECT_EQ(GetPrivateProfileInt("slide show", "JPG品質", 0, ini), 80);
+  EXPECT_EQ(Get("FILEName", "1", ini), "/ü/😀.jpg");
+  // Without the mark the same bytes are CP932, and the line with the emoji is not valid there.
+  Put(ini, "[FILEName]\r\n1=/\xc3\xbc/\xf0\x9f\x98\x80.jpg\r\n");
+  EXPECT_EQ(Get("FILEName", "1", ini), "<absent>");
 }
 
 TEST(PrivateProfile, ValuesRoundTripExactly) {

@@ -58,13 +58,15 @@ TEST(NumberedList, WriteReplacesTheSectionAndSkipsEmptyEntries) {
   EXPECT_EQ(Bytes(ini).find("[FILEName]"), std::string::npos);
 }
 
-TEST(NumberedList, AnEntryCp932CannotHoldFailsTheWholeWrite) {
+TEST(NumberedList, AnEntryCp932CannotHoldIsKeptInAUtf8File) {
   TempDir dir;
   const std::string ini = dir.file("list.ini");
   ASSERT_TRUE(WriteNumberedList(ini, ini::kSectionFileList, {"/a.jpg"}));
-  const std::string before = Bytes(ini);
-  EXPECT_FALSE(WriteNumberedList(ini, ini::kSectionFileList, {"/b.jpg", "/😀.jpg"}));
-  EXPECT_EQ(Bytes(ini), before);
+  ASSERT_TRUE(WriteNumberedList(ini, ini::kSectionFileList, {"/b.jpg", "/josé/😀.jpg"}));
+  EXPECT_EQ(ReadNumberedList(ini, ini::kSectionFileList), (List{"/b.jpg", "/josé/😀.jpg"}));
+  EXPECT_EQ(Bytes(ini).substr(0, 3), "\xEF\xBB\xBF");
+  EXPECT_FALSE(WriteNumberedList(ini, ini::kSectionFileList, {"/c.jpg", "bad\xff"}));
+  EXPECT_EQ(ReadNumberedList(ini, ini::kSectionFileList), (List{"/b.jpg", "/josé/😀.jpg"}));
 }
 
 }  // namespace

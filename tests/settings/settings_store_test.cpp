@@ -189,12 +189,11 @@ TEST(TProfile, RefusedWritesLeaveTheFileUnchanged) {
   const TProfile p(ini::kSectionImageDir, ini);
   ASSERT_TRUE(p.WriteString(ini::kKeyImageDir, "/old"));
   const std::string before = Bytes(ini);
-  for (const char* text : {"/写真/😀", "/写真\xe3\x80\x9c", "/caf\xc3\xa9", "a\r\nb=c", "bad\xff"}) {
+  for (const char* text : {"a\r\nb=c", "bad\xff"}) {
     SCOPED_TRACE(text);
     EXPECT_FALSE(p.WriteString(ini::kKeyImageDir, text));
     EXPECT_EQ(Bytes(ini), before);
   }
-  EXPECT_FALSE(TProfile("😀", ini).WriteInt("k", 1));
   EXPECT_FALSE(p.WriteInt("k=v", 1));
   EXPECT_EQ(Bytes(ini), before);
 }
