@@ -1,7 +1,5 @@
 #include "convert/output_file.h"
 
-#include <cstdio>
-
 #include "image/jpeg_file.h"
 #include "settings/view_settings.h"
 
@@ -9,13 +7,9 @@ const char* OutputExtension(int format) {
   return format == kOutputBmp ? ".bmp" : ".jpg";
 }
 
+// Both writers write beside the name and rename once the file is complete.
 bool WriteImageFile(const TDib& image, const std::string& path, int format,
                     const TViewSettings& settings) {
-  // The BMP writer already writes beside the name and renames; the JPEG writer does not.
   if (format == kOutputBmp) return image.WriteFile(path);
-  const std::string temp = path + ".part";
-  const bool written = WriteJpegFile(image, temp, settings) == 1;
-  if (written && std::rename(temp.c_str(), path.c_str()) == 0) return true;
-  std::remove(temp.c_str());
-  return false;
+  return WriteJpegFile(image, path, settings) == 1;
 }

@@ -14,6 +14,7 @@ enum OutputFormat { kOutputBmp = 0, kOutputJpeg = 1 };
 const char* OutputExtension(int format);
 
 // Writes `image` to exactly `path` (BMP for format 0, else JPEG with the settings' quality and
-// mode). False when it cannot; no message, and nothing is left at `path` or beside it.
+// mode). False when it cannot (the JPEG writer shows its box); an existing file at `path` is
+// then unchanged and nothing is left beside it.
 bool WriteImageFile(const TDib& image, const std::string& path, int format,
                     const TViewSettings& settings);

@@ -2,11 +2,12 @@
 #include "gifdecode/gif_input.h"
 
 #include <errno.h>
-#include <fcntl.h>
 #include <stdint.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/open_file.h"
 
 enum { kGrowStep = 1 << 16 };
 
@@ -42,12 +43,10 @@ static GifOpenResult read_all(int fd, GifInput* in, size_t expected) {
 GifOpenResult gif_input_open(GifInput* in, const char* path) {
   memset(in, 0, sizeof *in);
   if (!path) return kGifOpenFailed;
-  /* Regular files only, opened without waiting: a FIFO would block the open, a device never
-   * ends. Reads of a regular file do not heed O_NONBLOCK. */
-  const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  const int fd = lm_open_regular(path);
   if (fd < 0) return kGifOpenFailed;
   struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (fstat(fd, &st) != 0) {
     close(fd);
     return kGifOpenFailed;
   }

@@ -1,11 +1,8 @@
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "image/bmp_file.h"
+#include "platform/atomic_write.h"
 
 namespace {
 
@@ -16,25 +13,6 @@ void Put16(uint8_t* p, uint32_t v) {
 void Put32(uint8_t* p, uint32_t v) {
   Put16(p, v);
   Put16(p + 2, v >> 16);
-}
-
-bool WriteAllFd(int fd, const uint8_t* p, size_t n) {
-  while (n > 0) {
-    const ssize_t put = ::write(fd, p, n);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    p += put;
-    n -= static_cast<size_t>(put);
-  }
-  return true;
-}
-
-// A fresh file beside `path`, so that the final rename stays on one file system.
-int CreateTemp(const std::string& path, std::string& temp) {
-  temp = path + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd >= 0) ::fchmod(fd, 0644);
-  return fd;
 }
 
 }  // namespace
@@ -51,13 +29,11 @@ bool WriteBmpFile(LmHandle block, const std::string& path) {
   Put32(header + 2, static_cast<uint32_t>(14 + size));
   Put32(header + 10, static_cast<uint32_t>(offset));
 
-  std::string temp;
-  const int fd = CreateTemp(path, temp);
-  bool ok = fd >= 0 && offset <= 14 + size;
-  ok = ok && WriteAllFd(fd, header, sizeof header) && WriteAllFd(fd, data, size);
-  if (fd >= 0) ok = (::close(fd) == 0) && ok;
+  const bool ok = offset <= 14 + size &&
+                  WriteFileAtomically(path, [&](std::FILE* file) {
+                    return std::fwrite(header, 1, sizeof header, file) == sizeof header &&
+                           std::fwrite(data, 1, size, file) == size;
+                  }) == AtomicWriteResult::kOk;
   lm_block_unlock(block);
-  if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok && fd >= 0) ::unlink(temp.c_str());
   return ok;
 }

@@ -1,5 +1,5 @@
 // WriteJpegFile: rows go to the library top row first, in its blue-green-red input order.
-// Any library error (a full disk included) ends in a removed file and a failed result.
+// Any library error (a full disk included) ends in a failed result and the target unchanged.
 #include <cstdio>
 #include <memory>
 
@@ -7,8 +7,8 @@
 #include "image/jpeg_file.h"
 #include "image/jpeg_support.h"
 #include "image/pixel_ops.h"
+#include "platform/atomic_write.h"
 #include "platform/message_box.h"
-#include "platform/regular_file.h"
 #include "settings/view_settings.h"
 
 namespace {
@@ -72,14 +72,16 @@ int WriteJpegFile(const TDib& source, const std::string& path, const TViewSettin
     }
     pixels = expanded_view.get();
   }
-  std::FILE* file = CreateRegularFileStream(path);
-  if (!file) {
+  // Written beside the target and renamed over it once complete: a failure, a full disk
+  // included, leaves an existing file as it was. Either failure has the same box, since the
+  // file could not be written.
+  const AtomicWriteResult result = WriteFileAtomically(path, [&](std::FILE* file) {
+    const WriteJob job{file, pixels, settings.JpegQuality, settings.ProgressiveJpeg == 1};
+    return Encode(&job) == 1;
+  });
+  if (result != AtomicWriteResult::kOk) {
     ShowJpegCantOpen(path);
     return 0;
   }
-  const WriteJob job{file, pixels, settings.JpegQuality, settings.ProgressiveJpeg == 1};
-  int ok = Encode(&job);
-  if (std::fclose(file) != 0) ok = 0;
-  if (!ok) std::remove(path.c_str());
-  return ok;
+  return 1;
 }

@@ -6,6 +6,7 @@
 
 #include "movie/movie_texts.h"
 #include "platform/message_box.h"
+#include "platform/regular_file.h"
 
 int ReadClut(MovieFile& file, uint32_t pos, uint32_t len, RgbQuad table[256]) {
   // At most 256 entries are used; the rest of a longer chunk is not read.
@@ -26,7 +27,7 @@ int LoadPaletteFile(RgbQuad table[256], const std::string& program_dir) {
   std::string path = program_dir;
   if (!path.empty() && path.back() != '/') path += '/';
   path += kPaletteFileName;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::FILE* f = OpenRegularFileStream(path);
   if (!f) {
     lm_message_box(kPaletteFileText, kPlainCaption, LM_MB_OK);
     return 0;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "movie/cast_list.h"
+#include "platform/regular_file.h"
 
 MovieFile::MovieFile(MovieFile&& other) noexcept
     : file_(std::exchange(other.file_, nullptr)),
@@ -24,7 +25,7 @@ MovieFile& MovieFile::operator=(MovieFile&& other) noexcept {
 
 bool MovieFile::Open(const std::string& path) {
   Close();
-  file_ = std::fopen(path.c_str(), "rb");
+  file_ = OpenRegularFileStream(path);
   if (!file_) return false;
   if (fseeko(file_, 0, SEEK_END) != 0) {
     Close();

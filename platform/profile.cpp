@@ -10,8 +10,10 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
-#include <random>
+#include <cstdio>
 
+#include "platform/atomic_write.h"
+#include "platform/open_file.h"
 #include "platform/path_split.h"
 #include "platform/text_codec.h"
 
@@ -126,25 +128,21 @@ Line ParseLine(std::string raw, FileEncoding encoding, Cp932Codec& codec) {
 enum class ReadStatus { kOk, kMissing, kFailed };
 
 ReadStatus ReadFileBytes(const std::string& path, std::string& bytes) {
-  // Non-blocking, so that a FIFO in the file's place fails here instead of waiting for a writer.
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  const int fd = lm_open_regular(path.c_str());
   if (fd < 0)
     return errno == ENOENT || errno == ENOTDIR ? ReadStatus::kMissing : ReadStatus::kFailed;
-  struct stat st {};
   ReadStatus status = ReadStatus::kFailed;
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    bytes.clear();
-    char chunk[65536];
-    for (;;) {
-      const ssize_t n = read(fd, chunk, sizeof chunk);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0 || bytes.size() + static_cast<size_t>(n) > kMaxFileBytes) break;
-      if (n == 0) {
-        status = ReadStatus::kOk;
-        break;
-      }
-      bytes.append(chunk, static_cast<size_t>(n));
+  bytes.clear();
+  char chunk[65536];
+  for (;;) {
+    const ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 || bytes.size() + static_cast<size_t>(n) > kMaxFileBytes) break;
+    if (n == 0) {
+      status = ReadStatus::kOk;
+      break;
     }
+    bytes.append(chunk, static_cast<size_t>(n));
   }
   close(fd);
   return status;
@@ -314,26 +312,6 @@ std::string ResolveTarget(const std::string& file) {
   return realpath(file.c_str(), resolved) ? std::string(resolved) : file;
 }
 
-int CreateTemp(const std::string& target, std::string& temp_path) {
-  std::random_device rng;
-  for (int attempt = 0; attempt < 16; ++attempt) {
-    temp_path = target + ".tmp" + std::to_string(rng() % 1000000);
-    const int fd = open(temp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
-}
-
-bool WriteFully(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
 // The line in `encoding`: its own bytes when it is in it already (so that unchanged lines stay
 // byte for byte, and lines that were not valid text are kept as they were).
 std::optional<std::string> LineBytes(const Line& line, FileEncoding encoding, Cp932Codec& codec) {
@@ -360,16 +338,9 @@ std::string FileBytes(const Lines& lines, Cp932Codec& codec) {
 
 // The file is whole at every moment: the old one until the rename, the new one after it.
 bool SaveLines(const std::string& target, const std::string& bytes) {
-  std::string temp;
-  const int fd = CreateTemp(target, temp);
-  if (fd < 0) return false;
-  struct stat st {};
-  if (stat(target.c_str(), &st) == 0) fchmod(fd, st.st_mode & 07777);
-  bool ok = WriteFully(fd, bytes) && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  ok = ok && rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok) unlink(temp.c_str());
-  return ok;
+  return WriteFileAtomically(target, [&](std::FILE* file) {
+           return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+         }) == AtomicWriteResult::kOk;
 }
 
 // Loads, edits and saves the file under the folder lock. `edit` returns whether it changed

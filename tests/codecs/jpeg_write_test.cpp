@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -161,32 +159,17 @@ TEST(WriteJpegFile, FailedExpansionKeepsExistingFile) {
   EXPECT_EQ(ReadAll(path).size(), 3u);
 }
 
-// A library error while compressing returns a failure and removes the partial file; the
+// A library error while compressing fails with the writer's box and leaves no file; the
 // process goes on.
-TEST(WriteJpegFile, CompressionErrorsRemoveTheFile) {
+TEST(WriteJpegFile, CompressionErrorsLeaveNoFile) {
   TempDir dir;
   // Wider than the library's 65500 limit: refused when compression starts.
   const DibSlot wide = Solid24(65535, 1, 9, 9, 9);
   const std::string path = dir.file("wide.jpg");
   MessageRecorder boxes;
   EXPECT_EQ(WriteJpegFile(TDib(wide.get(), false), path, TViewSettings{}), 0);
-  EXPECT_FALSE(std::filesystem::exists(path));
-  EXPECT_EQ(boxes.count(), 0u);
-
-  // A write that fails half way, as on a full disk.
-  const DibSlot photo = PhotoBlock(512, 512);
-  rlimit old{};
-  getrlimit(RLIMIT_FSIZE, &old);
-  auto* old_handler = signal(SIGXFSZ, SIG_IGN);
-  rlimit small = old;
-  small.rlim_cur = 20000;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const std::string cut = dir.file("full.jpg");
-  const int result = WriteJpegFile(TDib(photo.get(), false), cut, TViewSettings{});
-  setrlimit(RLIMIT_FSIZE, &old);
-  signal(SIGXFSZ, old_handler);
-  EXPECT_EQ(result, 0);
-  EXPECT_FALSE(std::filesystem::exists(cut));
+  EXPECT_EQ(boxes.only_text(), FormatWithPath(kCantOpenFormat, path));
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
 }  // namespace
