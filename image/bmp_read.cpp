@@ -1,12 +1,14 @@
 // BMP reader: parses and checks every header field against the input size before allocating,
 // then fills the block with large reads straight into it.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
 
 #include "image/bmp_source.h"
+#include "image/channel_scale.h"
 
 namespace {
 
@@ -182,7 +184,7 @@ bool CopyRows(BmpSource& src, const Layout& l, const Target& t) {
 struct Channel {
   uint32_t shift = 0;
   uint32_t mask = 0;  // after the shift
-  uint8_t scale[256] = {};
+  std::array<uint8_t, 256> scale{};
 };
 
 // The mask is contiguous (checked with the headers).
@@ -196,8 +198,7 @@ void MakeChannel(uint32_t mask, Channel& c) {
     width = 8;
   }
   c.mask = (1u << width) - 1;
-  for (uint32_t v = 0; v <= c.mask; ++v)
-    c.scale[v] = static_cast<uint8_t>((v * 255 + c.mask / 2) / c.mask);
+  c.scale = ChannelTable(width);
 }
 
 BmpStatus ConvertMasked(BmpSource& src, const Layout& l, const Target& t) {

@@ -1,9 +1,11 @@
 #include "movie/cast_bitmap.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
+#include "image/channel_scale.h"
 #include "movie/movie_texts.h"
 #include "platform/message_box.h"
 #include "platform/regular_file.h"
@@ -145,10 +147,12 @@ void WriteIndexed(const Member& m, const uint8_t* src, uint8_t* dst) {
   }
 }
 
+constexpr std::array<uint8_t, 256> kFiveBits = ChannelTable(5);
+
 void Write555(uint16_t v, uint8_t* px) {
-  px[0] = static_cast<uint8_t>((v & 31) << 3);
-  px[1] = static_cast<uint8_t>(((v >> 5) & 31) << 3);
-  px[2] = static_cast<uint8_t>(((v >> 10) & 31) << 3);
+  px[0] = kFiveBits[v & 31];
+  px[1] = kFiveBits[(v >> 5) & 31];
+  px[2] = kFiveBits[(v >> 10) & 31];
 }
 
 void Write16(const Member& m, const uint8_t* src, uint8_t* dst) {

@@ -8,6 +8,7 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth fonts-ipafont-gothic
   libgif-dev libjpeg-turbo-progs imagemagick ghostscript
+  libspng-dev
 )
 missing=()
 for p in "${packages[@]}"; do

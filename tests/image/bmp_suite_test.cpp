@@ -1,7 +1,10 @@
 // Real files of BMP Suite 2.8 (Jason Summers, public domain), used from the shared test data.
 #include <gtest/gtest.h>
+#include <spng.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -74,6 +77,52 @@ TEST(BmpSuite, VariantsOfOnePictureAgree) {
     const std::vector<uint8_t> expected = RenderFile(reference);
     ASSERT_FALSE(expected.empty()) << reference;
     for (const std::string& name : variants) EXPECT_EQ(RenderFile(name), expected) << name;
+  }
+}
+
+// A reference rendering of the suite as blue, green, red bytes, top row first; alpha dropped.
+std::vector<uint8_t> ReferencePixels(const std::string& name, int& width, int& height) {
+  std::unique_ptr<spng_ctx, decltype(&spng_ctx_free)> ctx(spng_ctx_new(0), spng_ctx_free);
+  std::unique_ptr<FILE, decltype(&fclose)> file(fopen(SuiteFile("reference/" + name).c_str(), "rb"),
+                                                fclose);
+  std::vector<uint8_t> rgba, out;
+  spng_ihdr ihdr{};
+  size_t size = 0;
+  if (!file || spng_set_png_file(ctx.get(), file.get()) || spng_get_ihdr(ctx.get(), &ihdr) ||
+      spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &size))
+    return out;
+  rgba.resize(size);
+  if (spng_decode_image(ctx.get(), rgba.data(), size, SPNG_FMT_RGBA8, 0)) return out;
+  width = static_cast<int>(ihdr.width);
+  height = static_cast<int>(ihdr.height);
+  for (size_t i = 0; i + 3 < rgba.size(); i += 4)
+    out.insert(out.end(), {rgba[i + 2], rgba[i + 1], rgba[i]});
+  return out;
+}
+
+// Channels of fewer than eight bits are widened to the nearest level: the suite's renderings,
+// where white is (255, 255, 255), whatever the channel widths.
+TEST(BmpSuite, SixteenBitFilesMatchTheReferenceRenderings) {
+  LUMORA_REQUIRE_TESTDATA();
+  const std::pair<const char*, const char*> cases[] = {
+      {"g/rgb16.bmp", "rgb16.png"},         {"g/rgb16bfdef.bmp", "rgb16.png"},
+      {"g/rgb16-565.bmp", "rgb16-565.png"}, {"g/rgb16-565pal.bmp", "rgb16-565.png"},
+      {"q/rgb16-231.bmp", "rgb16-231.png"},
+  };
+  for (const auto& [bmp, png] : cases) {
+    SCOPED_TRACE(bmp);
+    int w = 0, h = 0;
+    const std::vector<uint8_t> expected = ReferencePixels(png, w, h);
+    ASSERT_FALSE(expected.empty()) << png;
+    TDib dib(SuiteFile(bmp));
+    ASSERT_TRUE(dib.IsOk());
+    ASSERT_EQ(dib.Width(), w);
+    ASSERT_EQ(dib.Height(), h);
+    const std::vector<uint8_t> got = Render(dib);
+    ASSERT_EQ(got.size(), expected.size());
+    size_t first = 0;
+    while (first < got.size() && got[first] == expected[first]) ++first;
+    EXPECT_EQ(first, got.size()) << "first difference at pixel " << first / 3 << " of " << bmp;
   }
 }
 

@@ -124,14 +124,19 @@ BitmapSpec Pixels(int depth, uint16_t w, uint16_t h, std::vector<uint32_t> px) {
   return b;
 }
 
-TEST(CastBitmap, SixteenBitWhiteIsNotReplicated) {
+// 5-bit channels widen to the full range: 31 is 255, 0 stays 0, the levels between are the
+// nearest of 0..255 (3 gives 25, 16 gives 132), as for 16-bit BMP files.
+TEST(CastBitmap, SixteenBitChannelsWidenToTheFullRange) {
   for (bool coded : {true, false}) {
-    BitmapSpec b = Pixels(16, 2, 1, {0x7FFF, 0x7C00});
+    SCOPED_TRACE(coded);
+    BitmapSpec b = Pixels(16, 4, 1, {0x7FFF, 0x7C00, 0x0000, 3 << 10 | 16 << 5 | 1});
     b.coded = coded;
     Decoded d(OneMember(b), palBuiltin1);
     ASSERT_EQ(d.result, 0);
-    EXPECT_EQ(d.picture().at(0, 0), (Rgb{248, 248, 248}));
-    EXPECT_EQ(d.picture().at(1, 0), (Rgb{248, 0, 0}));
+    EXPECT_EQ(d.picture().at(0, 0), (Rgb{255, 255, 255}));
+    EXPECT_EQ(d.picture().at(1, 0), (Rgb{255, 0, 0}));
+    EXPECT_EQ(d.picture().at(2, 0), (Rgb{0, 0, 0}));
+    EXPECT_EQ(d.picture().at(3, 0), (Rgb{25, 132, 8}));
   }
 }
 
@@ -297,7 +302,7 @@ TEST(CastBitmap, NarrowRowBytesReadMissingBytesAsZero) {
   b.coded = false;
   Decoded d(OneMember(b), palBuiltin1);
   ASSERT_EQ(d.result, 0);
-  EXPECT_EQ(d.picture().at(1, 0), (Rgb{248, 248, 248}));
+  EXPECT_EQ(d.picture().at(1, 0), (Rgb{255, 255, 255}));
   EXPECT_EQ(d.picture().at(3, 0), (Rgb{0, 0, 0}));
 }
 

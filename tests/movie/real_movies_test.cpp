@@ -72,7 +72,7 @@ TEST(RealMovies, ListEveryBitmapMember) {
   EXPECT_EQ(boxes.count(), 0u);
 }
 
-// The circle members all show the same black disc on white; the 16-bit white is (248, 248, 248).
+// The circle members all show the same black disc on pure white at every depth.
 TEST(RealMovies, CircleMembersDecodeToTheSamePictureAtEveryDepth) {
   LUMORA_REQUIRE_TESTDATA();
   MessageRecorder boxes;
@@ -96,10 +96,9 @@ TEST(RealMovies, CircleMembersDecodeToTheSamePictureAtEveryDepth) {
     for (int choice : {palBuiltin1, palBuiltin2}) {
       const DibSlot s = o.Decode(0, choice);
       const Picture p(s.get());
-      const Rgb white = std::string(name) == "16bpp" ? Rgb{248, 248, 248} : Rgb{255, 255, 255};
       for (int y = 0; y < 126; ++y)
         for (int x = 0; x < 141; ++x)
-          ASSERT_EQ(p.at(x, y), (m.at(x, y) == Rgb{0, 0, 0} ? Rgb{0, 0, 0} : white))
+          ASSERT_EQ(p.at(x, y), (m.at(x, y) == Rgb{0, 0, 0} ? Rgb{0, 0, 0} : Rgb{255, 255, 255}))
               << x << "," << y;
     }
   }
