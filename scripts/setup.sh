@@ -8,7 +8,7 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth fonts-ipafont-gothic
   libgif-dev libjpeg-turbo-progs imagemagick ghostscript
-  libspng-dev
+  libspng-dev qt6-translations-l10n
 )
 missing=()
 for p in "${packages[@]}"; do

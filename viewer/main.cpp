@@ -1,11 +1,13 @@
 // lumora32: the platform's entry point. Everything else is in the viewer library.
 #include <QApplication>
 
+#include "resources/qt_translations.h"
 #include "viewer/desktop_services.h"
 #include "viewer/owl_main.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  InstallQtTranslations();
   InstallDesktopServices();
   return OwlMain(argc, argv);
 }

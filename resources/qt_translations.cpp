@@ -1,0 +1,18 @@
+#include "resources/qt_translations.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+QTranslator* InstallQtTranslations(const QString& folder) {
+  const QString dir =
+      folder.isEmpty() ? QLibraryInfo::path(QLibraryInfo::TranslationsPath) : folder;
+  // Owned by the application, so that the texts stay for as long as it runs.
+  auto* qt = new QTranslator(QCoreApplication::instance());
+  if (!qt->load(QStringLiteral("qtbase_ja"), dir)) {
+    delete qt;
+    return nullptr;
+  }
+  QCoreApplication::installTranslator(qt);
+  return qt;
+}
