@@ -16,12 +16,12 @@ constexpr char kPaletteFileMessage[] = "ﾊﾟﾚｯﾄﾌｧｲﾙがｵｰﾌ�
 
 // The colour a member's pixel value stands for, given the table an indexed member takes.
 Rgb Expected(int depth, uint32_t v, const RgbQuad* table) {
+  const auto five = [](uint32_t c) { return static_cast<uint8_t>(((c & 31) * 255 + 15) / 31); };
   switch (depth) {
     case 1:
       return v ? Rgb{0, 0, 0} : Rgb{255, 255, 255};
     case 16:
-      return {static_cast<uint8_t>(((v >> 10) & 31) << 3),
-              static_cast<uint8_t>(((v >> 5) & 31) << 3), static_cast<uint8_t>((v & 31) << 3)};
+      return {five(v >> 10), five(v >> 5), five(v)};
     case 24:
     case 32:
       return {static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
