@@ -17,8 +17,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "viewer/command_ids.h"
-#include "viewer/program_values.h"
+#include "slideshow/browse_messages.h"
 
 namespace {
 
@@ -129,7 +128,6 @@ TImgCont1Dlg::TImgCont1Dlg(QWidget* parent, const char* resource, int32_t* nav_c
                           Qt::WindowCloseButtonHint),
       count_(count) {
   setObjectName(QString::fromLatin1(resource));
-  BrowseDialogOpen = 1;
   if (nav_command) *nav_command = navNone;
   setModal(false);
   setWindowTitle(QString::fromUtf8(kCaption));
@@ -138,7 +136,7 @@ TImgCont1Dlg::TImgCont1Dlg(QWidget* parent, const char* resource, int32_t* nav_c
 }
 
 TImgCont1Dlg::~TImgCont1Dlg() {
-  BrowseDialogOpen = 0;
+  emit closed();
 }
 
 void TImgCont1Dlg::BuildControls() {
@@ -171,6 +169,7 @@ void TImgCont1Dlg::BuildControls() {
 void TImgCont1Dlg::Create() {
   show();
   if (next_->isEnabled()) next_->setFocus();
+  emit opened();
 }
 
 void TImgCont1Dlg::showEvent(QShowEvent* event) {

@@ -20,9 +20,10 @@ QPoint ContDialogPlacement(const QRect& desktop, const QRect& viewer, QSize dial
                            int bx);
 
 // The signals stand for the messages the dialog sends to its parent: UM_NEXTIMAGE,
-// UM_PREVIMAGE, UM_CLOSEBROWSE, UM_GOTOIMAGE (with the number) and UM_QUITBROWSE. Connect them
-// directly: like a sent message, each is handled before the dialog goes on. BrowseDialogOpen
-// (viewer/program_values.h) is 1 from the construction of a dialog to its destruction.
+// UM_PREVIMAGE, UM_CLOSEBROWSE, UM_GOTOIMAGE (with the number) and UM_QUITBROWSE
+// (slideshow/browse_messages.h). Connect them directly: like a sent message, each is handled
+// before the dialog goes on. opened() follows Create; closed() comes from the destructor, so
+// the owner can keep its own "a dialog exists" cell without the dialog knowing it.
 class TImgCont1Dlg : public QDialog {
   Q_OBJECT
 
@@ -54,6 +55,8 @@ class TImgCont1Dlg : public QDialog {
   void closeBrowse();
   void gotoImage(long number);
   void quitBrowse();
+  void opened();
+  void closed();
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

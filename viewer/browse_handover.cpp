@@ -1,21 +1,22 @@
 // The viewer's side of the hand-over between two running copies.
 #include <QTimer>
 
-#include "viewer/browse_session.h"
+#include "settings/view_settings.h"
+#include "viewer/browse_entry.h"
 #include "viewer/frame.h"
 #include "viewer/instance_link.h"
 #include "viewer/program_values.h"
 #include "viewer/user_message.h"
-#include "viewer/view_window.h"
 
-bool TBmpViewWindow::TryHandOver() {
+bool TryHandOver(BrowseView& v) {
+  QWidget* view = v.Widget();
   const QString class_name = QString::fromStdString(TavoraFrame::GetClassName());
-  if (Settings.FilerLink == 1 && !CmdLineFile.empty()) {
+  if (v.ViewSettings().FilerLink == 1 && !CmdLineFile.empty()) {
     const QString other = FindOtherInstance(class_name);
     if (!other.isEmpty()) {
       HandOverFile(other, CmdLineFile, IniFilePath);
       // This copy never shows: out of sight at once, closed as soon as its loop runs.
-      QWidget* frame = window();
+      QWidget* frame = view->window();
       frame->setGeometry(-100, -100, 0, 0);
       frame->hide();
       QTimer::singleShot(0, frame, [frame] {
@@ -26,20 +27,20 @@ bool TBmpViewWindow::TryHandOver() {
     }
   }
   // The running copy: reachable by the copies started after it.
-  auto* link = new TInstanceLink(class_name, this);
+  auto* link = new TInstanceLink(class_name, view);
   if (!link->Listen()) {
     delete link;
     return false;
   }
-  connect(link, &TInstanceLink::openSentFile, this, [this] {
-    QWidget* frame = window();
-    PostUserMessage(frame != this ? static_cast<QObject*>(frame) : this, UM_OPENSENTFILE);
+  QObject::connect(link, &TInstanceLink::openSentFile, view, [view] {
+    QWidget* frame = view->window();
+    PostUserMessage(frame != view ? static_cast<QObject*>(frame) : view, UM_OPENSENTFILE);
   });
   return false;
 }
 
-void TBmpViewWindow::OpenSentFile() {
+void OpenSentFile(BrowseSession& s, BrowseView& v) {
   // A file handed over while a browse loop runs is not shown.
-  if (BrowsingBusy(*this)) return;
-  OpenImageFile(ReadSentFileName(IniFilePath));
+  if (BrowsingBusy(s, v)) return;
+  v.OpenImageFile(ReadSentFileName(IniFilePath));
 }

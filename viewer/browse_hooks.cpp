@@ -1,6 +1,5 @@
 // Entry points of the features that come with the settings, conversion and slide-show modules.
-// Until those modules fill them in, each does nothing. (Browsing, drops and the hand-over live
-// in browse_*.cpp and drop_files.cpp.)
+// Until those modules fill them in, each does nothing.
 #include "viewer/view_window.h"
 
 void TBmpViewWindow::CmImageConvert() {}

@@ -2,39 +2,32 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include "viewer/browse_entry.h"
 #include "viewer/browse_state.h"
 #include "viewer/program_values.h"
-#include "viewer/view_window.h"
 
 namespace {
 
-BrowseInput InputOf(TBmpViewWindow& w) {
-  return {w.NavCommand, w.GotoIndex, BrowseDialogOpen == 1, w.DropActive == 1,
-          w.AutoShowRunning == 1};
+BrowseInput InputOf(BrowseSession& s) {
+  return {s.NavCommand, s.GotoIndex, BrowseDialogOpen == 1, s.DropActive == 1,
+          s.AutoShowRunning == 1};
 }
 
 }  // namespace
 
-bool TBmpViewWindow::HandleBrowseKey(QKeyEvent* e) {
-  BrowseKey(InputOf(*this), e->key(), e->modifiers() & Qt::ControlModifier);
-  // Every key then gets the default processing.
-  return false;
+void BrowseKeyPressed(BrowseSession& s, const QKeyEvent& e) {
+  BrowseKey(InputOf(s), e.key(), e.modifiers() & Qt::ControlModifier);
 }
 
-bool TBmpViewWindow::HandleBrowseMouse(QMouseEvent* e) {
+bool BrowseMousePressed(BrowseSession& s, const QMouseEvent& e) {
   BrowseClick click;
-  if (e->type() == QEvent::MouseButtonDblClick && e->button() == Qt::LeftButton)
+  if (e.type() == QEvent::MouseButtonDblClick && e.button() == Qt::LeftButton)
     click = BrowseClick::Double;
-  else if (e->type() == QEvent::MouseButtonPress && e->button() == Qt::LeftButton)
+  else if (e.type() == QEvent::MouseButtonPress && e.button() == Qt::LeftButton)
     click = BrowseClick::Left;
-  else if (e->type() == QEvent::MouseButtonPress && e->button() == Qt::RightButton)
+  else if (e.type() == QEvent::MouseButtonPress && e.button() == Qt::RightButton)
     click = BrowseClick::Right;
   else
     return false;
-  if (!BrowseMouse(InputOf(*this), click)) return false;
-  if (click == BrowseClick::Right && CropArmed) {
-    CropArmed = 0;
-    viewport()->unsetCursor();
-  }
-  return true;
+  return BrowseMouse(InputOf(s), click);
 }

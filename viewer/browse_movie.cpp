@@ -1,42 +1,42 @@
 // LoadMovie, LoadProjector and the browsing of one movie's bitmaps.
 #include "viewer/browse_movie.h"
 
-#include <QApplication>
-
 #include <algorithm>
 #include <cstdint>
 
 #include "movie/cast_bitmap.h"
 #include "movie/cast_list.h"
 #include "platform/tick.h"
+#include "settings/view_settings.h"
 #include "slideshow/img_cont1_dlg.h"
+#include "viewer/browse_entry.h"
+#include "viewer/browse_host.h"
 #include "viewer/browse_scan.h"
-#include "viewer/browse_session.h"
 #include "viewer/browse_state.h"
 #include "viewer/program_values.h"
 #include "viewer/view_path.h"
-#include "viewer/view_window.h"
+#include "viewer/viewer_document.h"
 
 namespace {
 
 class MovieHost : public DialogBrowseHost {
  public:
-  MovieHost(TBmpViewWindow& w, const std::string& path, MovieFile& file, const CastBitmapList& list)
-      : DialogBrowseHost(w), caption_path_(AsciiLower(path)), file_(file), list_(list) {}
+  MovieHost(BrowseSession& s, BrowseView& v, const std::string& path, MovieFile& file,
+            const CastBitmapList& list)
+      : DialogBrowseHost(s, v), caption_path_(AsciiLower(path)), file_(file), list_(list) {}
 
   bool ShowItem(int32_t index, bool dialog_shown) override {
     if (dialog_shown) SetCaption(kShowingCaption);
+    DibSlot member;
     {
       WaitCursor wait;
-      const int r = DecodeCastBitmap(static_cast<size_t>(index), w_.DibHandle, list_, file_,
-                                     w_.Settings.UseDirPalette, ProgramDir);
+      const int r = DecodeCastBitmap(static_cast<size_t>(index), member, list_, file_,
+                                     v_.ViewSettings().UseDirPalette, ProgramDir);
       if (r != 0) return false;
     }
-    if (w_.DibHandle) {
-      w_.AdoptDibHandle();
-      w_.SetImageCaption(caption_path_.c_str());
-      if (dialog_shown) SetCaption(PositionCaption(index, Count()));
-    }
+    // A member of no pixels leaves the picture before on the screen.
+    if (member) v_.ShowPicture(std::move(member), caption_path_);
+    if (!v_.Document().Empty() && dialog_shown) SetCaption(PositionCaption(index, Count()));
     return true;
   }
 
@@ -49,54 +49,49 @@ class MovieHost : public DialogBrowseHost {
 };
 
 // The scan goes on past the furthest end of a listed bitmap chunk.
-void RaiseScanPos(MovieFile& file, const CastBitmapList& list) {
-  const uint64_t end = ResumeAfterMovie(file, list, ProjectorScanPos) - 4;
-  ProjectorScanPos = static_cast<uint32_t>(std::min<uint64_t>(end, UINT32_MAX));
+void RaiseScanPos(uint32_t& scan_pos, MovieFile& file, const CastBitmapList& list) {
+  const uint64_t end = ResumeAfterMovie(file, list, scan_pos) - 4;
+  scan_pos = static_cast<uint32_t>(std::min<uint64_t>(end, UINT32_MAX));
+}
+
+bool OpenMovieFile(const BrowseSession& s, MovieFile& file, const std::string& path) {
+  if (s.BrowseDlg) return false;  // one browse loop at a time
+  if (file.Open(path)) return true;
+  ReportMovieError(mvOpenFailed, path, false);
+  return false;
 }
 
 }  // namespace
 
-int BrowseMovie(TBmpViewWindow& w, const std::string& path, MovieFile& file, bool is_projector) {
+int BrowseMovie(BrowseSession& s, BrowseView& v, const std::string& path, MovieFile& file,
+                bool is_projector) {
   CastBitmapList list;
   // In a projector most candidates are no movie: they are passed over without a message.
   if (ReadCastList(path, file, list, is_projector) != 0) return 1;
   if (list.empty()) return 1;
-  if (is_projector) RaiseScanPos(file, list);
+  if (is_projector) RaiseScanPos(s.ProjectorScanPos, file, list);
 
-  NewBrowseDialog(w, static_cast<int32_t>(list.count()));
+  NewBrowseDialog(s, v, static_cast<int32_t>(list.count()));
   const FrameBars bars = TakeAwayFrameBars();
-  MovieHost host(w, path, file, list);
+  MovieHost host(s, v, path, file, list);
   const BrowseResult result =
-      RunBrowseLoop(host, w.NavCommand, w.GotoIndex, static_cast<int32_t>(list.count()), 0,
+      RunBrowseLoop(host, s.NavCommand, s.GotoIndex, static_cast<int32_t>(list.count()), 0,
                     DialogOrder::AfterFirstItem);
-  EndBrowseDialog(w);
-  GiveBackFrameBars(w, bars);
+  EndBrowseDialog(s);
+  GiveBackFrameBars(v, bars);
   return result == BrowseResult::Failed ? 1 : 0;
 }
 
-void TBmpViewWindow::LoadMovie(const std::string& path) {
-  if (BrowseDlg) return;  // one browse loop at a time
+void LoadMovie(BrowseSession& s, BrowseView& v, const std::string& path) {
   MovieFile file;
-  if (!file.Open(path)) {
-    ReportMovieError(mvOpenFailed, path, false);
-    return;
-  }
-  BrowseMovie(*this, path, file, false);
+  if (OpenMovieFile(s, file, path)) BrowseMovie(s, v, path, file, false);
 }
 
-void TBmpViewWindow::LoadProjector(const std::string& path) {
-  if (BrowseDlg) return;
+void LoadProjector(BrowseSession& s, BrowseView& v, const std::string& path) {
   MovieFile file;
-  if (!file.Open(path)) {
-    ReportMovieError(mvOpenFailed, path, false);
-    return;
-  }
-  ProjectorScan = 1;
-  ScanProjector(file, ProjectorScanPos, ProjectorScan,
-                [&] { BrowseMovie(*this, path, file, true); });
-  ProjectorScan = 0;
-}
-
-void TBmpViewWindow::DeleteBrowseDialog() {
-  EndBrowseDialog(*this);
+  if (!OpenMovieFile(s, file, path)) return;
+  s.ProjectorScan = 1;
+  ScanProjector(file, s.ProjectorScanPos, s.ProjectorScan,
+                [&] { BrowseMovie(s, v, path, file, true); });
+  s.ProjectorScan = 0;
 }

@@ -1,55 +1,49 @@
-// What the movie browser and the display of dropped files share: the dialog wired to the viewer,
-// the frame's menu and toolbar taken away and given back, and the blocking waits.
+// The state of the browsing loops, the display of dropped files and the hand-over, owned by the
+// viewer window and handed to that code; and the little it may ask of the viewer (BrowseView).
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "viewer/browse_loop.h"
+#include "image/packed_dib.h"
+#include "slideshow/browse_messages.h"
 
-class TBmpViewWindow;
+class QWidget;
 class TImgCont1Dlg;
+class ViewerDocument;
+struct TViewSettings;
 
-// While a projector is scanned: where the current movie starts, raised past its members.
-extern uint32_t ProjectorScanPos;
+struct BrowseSession {
+  int32_t NavCommand = navNone;   // the request the dialog, keys or mouse made last
+  int32_t GotoIndex = 0;          // the 1-based number of a navGoto
+  int32_t ProjectorScan = 0;      // 1 while a projector is scanned; cleared to stop the scan
+  uint32_t ProjectorScanPos = 0;  // where the current movie of a projector starts
+  int32_t DropActive = 0;         // 1 while several dropped files are displayed
+  int32_t AutoShowRunning = 0;    // 1 while dropped files are shown on the timer
+  TImgCont1Dlg* BrowseDlg = nullptr;
 
-// A browse loop, or an open waiting in a message box, already owns the viewer's state: a second
-// open or drop is refused.
-bool BrowsingBusy(const TBmpViewWindow& w);
-
-// Constructs the dialog for `count` items, its requests wired to the viewer's user messages,
-// and stores it in BrowseDlg (its window is made later, by the loop).
-TImgCont1Dlg* NewBrowseDialog(TBmpViewWindow& w, int32_t count);
-
-// Deletes BrowseDlg (which clears BrowseDialogOpen) and sets it to null.
-void EndBrowseDialog(TBmpViewWindow& w);
-
-// Removes the menu and undocks the toolbar, telling which of them were there; gives back what
-// was taken and refits the frame to the image. A movie browsed inside the display of several
-// dropped files so leaves the bars to the drop.
-struct FrameBars {
-  bool menu = false;
-  bool toolbar = false;
+  // Applies a navigation message of the dialog (UM_NEXTIMAGE .. UM_QUITBROWSE); false for any
+  // other message.
+  bool HandleNavMessage(int message, uintptr_t wparam);
 };
-FrameBars TakeAwayFrameBars();
-void GiveBackFrameBars(TBmpViewWindow& w, FrameBars taken);
 
-// Blocks until events arrive and processes them. False when the viewer is no longer shown.
-bool WaitForViewerEvents(TBmpViewWindow& w);
-// Waits up to `ms` milliseconds from `start` (a tick count) for NavCommand to change; true when
-// it did, false when the time ran out or the viewer went away.
-bool WaitForNavOrTimeout(TBmpViewWindow& w, uint32_t start, uint32_t ms);
-
-// The loop's host for BrowseDlg; the item shown is up to the subclass.
-class DialogBrowseHost : public BrowseLoopHost {
+// The viewer as the browsing, drop and hand-over code sees it.
+class BrowseView {
  public:
-  explicit DialogBrowseHost(TBmpViewWindow& w) : w_(w) {}
-  void PumpOnce() override;
-  void CreateDialog() override;
-  void SetCaption(const std::string& text) override;
-  void SetNavButton(int which, bool enable) override;
-  bool WaitForEvents() override { return WaitForViewerEvents(w_); }
-
- protected:
-  TBmpViewWindow& w_;
+  virtual ~BrowseView() = default;
+  // The window: the dialog's parent and the receiver of its messages.
+  virtual QWidget* Widget() = 0;
+  virtual const ViewerDocument& Document() const = 0;
+  virtual const TViewSettings& ViewSettings() const = 0;
+  // An open is under way (its message boxes and browse loops run events of their own).
+  virtual bool Opening() const = 0;
+  virtual void OpenImageFile(const std::string& path) = 0;
+  // Shows a decoded picture under `name` (lower-cased already).
+  virtual void ShowPicture(DibSlot&& picture, const std::string& name) = 0;
+  // Sizes the frame to the current picture again, if there is one.
+  virtual void RefitFrame() = 0;
 };
+
+// A browse loop, or an open waiting in a message box, already owns the state: a second open or
+// drop is refused.
+bool BrowsingBusy(const BrowseSession& s, const BrowseView& v);

@@ -1,6 +1,8 @@
-// Command ids of the menu and toolbar, the user messages between the dialogs and the viewer,
-// and the navigation values of the browsing loops. The numbers are fixed; other programs see some.
+// Command ids of the menu and toolbar and the zoom modes; the user messages and navigation
+// values come with the continuous-display dialog. The numbers are fixed; other programs see some.
 #pragma once
+
+#include "slideshow/browse_messages.h"
 
 enum CommandId : int {
   CM_IMAGESAVEAS = 116,
@@ -31,27 +33,9 @@ enum CommandId : int {
   CM_IMAGEOPEN = 24332,
 };
 
-constexpr int kWmUser = 0x400;
-enum UserMessage : int {
-  UM_GAUGECANCEL = kWmUser + 40,
-  UM_NEXTIMAGE = kWmUser + 41,
-  UM_PREVIMAGE = kWmUser + 42,
-  UM_CLOSEBROWSE = kWmUser + 43,
-  UM_OPENCMDFILE = kWmUser + 44,
-  UM_RUNSLIDESHOW = kWmUser + 45,
-  UM_GOTOIMAGE = kWmUser + 46,
-  UM_QUITBROWSE = kWmUser + 47,
-  UM_OPENSENTFILE = kWmUser + 48,
-};
-
-enum NavCommandValue : int {
-  navNone = 0,
-  navNext = 1,
-  navPrev = 2,
-  navClose = 3,
-  navGoto = 4,
-  navQuit = 5,
-  navLast = 6,
-};
-
 enum ZoomModeValue : int { zoomFull = 0, zoomHalf = 1, zoomQuarter = 2 };
+
+// How far the picture's size is shifted right at a zoom mode.
+constexpr int ZoomShift(int zoom) {
+  return zoom == zoomHalf ? 1 : zoom == zoomQuarter ? 2 : 0;
+}

@@ -10,22 +10,23 @@
 #include <vector>
 
 #include "platform/tick.h"
+#include "settings/view_settings.h"
 #include "slideshow/img_cont1_dlg.h"
-#include "viewer/browse_session.h"
+#include "viewer/browse_entry.h"
+#include "viewer/browse_host.h"
 #include "viewer/browse_state.h"
-#include "viewer/view_window.h"
 
 namespace {
 
 class DropHost : public DialogBrowseHost {
  public:
-  DropHost(TBmpViewWindow& w, const std::vector<std::string>& files)
-      : DialogBrowseHost(w), files_(files) {}
+  DropHost(BrowseSession& s, BrowseView& v, const std::vector<std::string>& files)
+      : DialogBrowseHost(s, v), files_(files) {}
 
   bool ShowItem(int32_t index, bool) override {
     SetCaption(PositionCaption(index, static_cast<int32_t>(files_.size())));
     WaitCursor wait;
-    w_.OpenImageFile(files_[static_cast<size_t>(index)]);
+    v_.OpenImageFile(files_[static_cast<size_t>(index)]);
     return true;
   }
 
@@ -38,63 +39,64 @@ uint32_t SlideMilliseconds(int32_t seconds) {
 }
 
 // The timed display; the index of the file shown last when it was interrupted, else -1.
-int32_t ShowOnTimer(TBmpViewWindow& w, const std::vector<std::string>& files) {
-  w.AutoShowRunning = 1;
-  const uint32_t ms = SlideMilliseconds(w.Settings.SlideSeconds);
+int32_t ShowOnTimer(BrowseSession& s, BrowseView& v, const std::vector<std::string>& files) {
+  s.AutoShowRunning = 1;
+  const uint32_t ms = SlideMilliseconds(v.ViewSettings().SlideSeconds);
   int32_t interrupted = -1;
-  for (size_t i = 0; i < files.size() && w.isVisible(); ++i) {
+  for (size_t i = 0; i < files.size() && v.Widget()->isVisible(); ++i) {
     {
       WaitCursor wait;
-      w.OpenImageFile(files[i]);
+      v.OpenImageFile(files[i]);
     }
     if (i + 1 == files.size()) break;
-    if (WaitForNavOrTimeout(w, GetTickCount(), ms)) {
+    if (WaitForNavOrTimeout(s, v, GetTickCount(), ms)) {
       interrupted = static_cast<int32_t>(i);
       break;
     }
   }
-  w.AutoShowRunning = 0;
+  s.AutoShowRunning = 0;
   return interrupted;
 }
 
-void ShowUnderDialog(TBmpViewWindow& w, const std::vector<std::string>& files, int32_t start) {
-  NewBrowseDialog(w, static_cast<int32_t>(files.size()));
-  DropHost host(w, files);
-  RunBrowseLoop(host, w.NavCommand, w.GotoIndex, static_cast<int32_t>(files.size()), start,
+void ShowUnderDialog(BrowseSession& s, BrowseView& v, const std::vector<std::string>& files,
+                     int32_t start) {
+  NewBrowseDialog(s, v, static_cast<int32_t>(files.size()));
+  DropHost host(s, v, files);
+  RunBrowseLoop(host, s.NavCommand, s.GotoIndex, static_cast<int32_t>(files.size()), start,
                 DialogOrder::BeforeFirstItem);
-  EndBrowseDialog(w);
+  EndBrowseDialog(s);
 }
 
-void ShowDroppedFiles(TBmpViewWindow& w, const std::vector<std::string>& files) {
-  if (BrowsingBusy(w) || files.empty()) return;
+void ShowDroppedFiles(BrowseSession& s, BrowseView& v, const std::vector<std::string>& files) {
+  if (BrowsingBusy(s, v) || files.empty()) return;
   const size_t n = files.size();
-  if (QWidget* frame = w.window()) {
+  if (QWidget* frame = v.Widget()->window()) {
     frame->raise();
     frame->activateWindow();
   }
   FrameBars bars;
   if (n > 1) bars = TakeAwayFrameBars();
-  w.NavCommand = navNone;
-  w.DropActive = 1;
+  s.NavCommand = navNone;
+  s.DropActive = 1;
   int32_t start = 0;
-  bool interactive = n > 1 && w.Settings.AutoDisplay != 1;
+  bool interactive = n > 1 && v.ViewSettings().AutoDisplay != 1;
   if (!interactive) {
-    start = ShowOnTimer(w, files);
-    interactive = start >= 0 && w.isVisible();
+    start = ShowOnTimer(s, v, files);
+    interactive = start >= 0 && v.Widget()->isVisible();
   }
-  if (interactive) ShowUnderDialog(w, files, start);
-  w.DropActive = 0;
-  if (n > 1) GiveBackFrameBars(w, bars);
+  if (interactive) ShowUnderDialog(s, v, files, start);
+  s.DropActive = 0;
+  if (n > 1) GiveBackFrameBars(v, bars);
 }
 
 }  // namespace
 
-void TBmpViewWindow::DropFiles(const QStringList& files) {
-  if (BrowsingBusy(*this)) return;  // one display at a time: a drop meanwhile is refused
+void DropFiles(BrowseSession& s, BrowseView& v, const QStringList& files) {
+  if (BrowsingBusy(s, v)) return;  // one display at a time: a drop meanwhile is refused
   std::vector<std::string> names;
   for (const QString& f : files) names.push_back(f.toStdString());
   // The display runs once the drop itself has been answered, so that the source is not kept
   // waiting while the pictures are shown.
   QMetaObject::invokeMethod(
-      this, [this, names] { ShowDroppedFiles(*this, names); }, Qt::QueuedConnection);
+      v.Widget(), [&s, &v, names] { ShowDroppedFiles(s, v, names); }, Qt::QueuedConnection);
 }

@@ -2,25 +2,33 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 
+#include "viewer/browse_entry.h"
 #include "viewer/view_window.h"
 
 void TBmpViewWindow::mousePressEvent(QMouseEvent* e) {
-  if (HandleBrowseMouse(e)) return;
+  if (BrowseMousePressed(session_, *e)) {
+    // A right click taken by browsing also disarms the selection.
+    if (e->button() == Qt::RightButton && band_.CropArmed) {
+      band_.CropArmed = 0;
+      viewport()->unsetCursor();
+    }
+    return;
+  }
   if (e->button() == Qt::RightButton) {
-    if (!Dib || CropArmed || Dragging) {
-      CropArmed = 0;
+    if (doc_.Empty() || band_.CropArmed || band_.Dragging) {
+      band_.CropArmed = 0;
       viewport()->unsetCursor();
     } else {
-      CropArmed = 1;
+      band_.CropArmed = 1;
       viewport()->setCursor(Qt::CrossCursor);
-      BandStart = BandEnd = BandCorner = QPoint();
+      band_.BandStart = band_.BandEnd = band_.BandCorner = QPoint();
       viewport()->update();
     }
     emit CommandStateChanged();
-  } else if (e->button() == Qt::LeftButton && CropArmed) {
-    Dragging = 1;
-    BandStart = BandCorner = DisplayPoint(e->position().toPoint());
-    BandEnd = QPoint();
+  } else if (e->button() == Qt::LeftButton && band_.CropArmed) {
+    band_.Dragging = 1;
+    band_.BandStart = band_.BandCorner = DisplayPoint(e->position().toPoint());
+    band_.BandEnd = QPoint();
     viewport()->update();
     emit CommandStateChanged();
   }
@@ -28,16 +36,16 @@ void TBmpViewWindow::mousePressEvent(QMouseEvent* e) {
 }
 
 void TBmpViewWindow::mouseMoveEvent(QMouseEvent* e) {
-  if (Dragging) DragBandTo(e->position().toPoint());
+  if (band_.Dragging) DragBandTo(e->position().toPoint());
   QAbstractScrollArea::mouseMoveEvent(e);
 }
 
 void TBmpViewWindow::mouseReleaseEvent(QMouseEvent* e) {
-  if (e->button() == Qt::LeftButton && Dragging) {
-    CropArmed = 0;
-    Dragging = 0;
+  if (e->button() == Qt::LeftButton && band_.Dragging) {
+    band_.CropArmed = 0;
+    band_.Dragging = 0;
     viewport()->unsetCursor();
-    BandEnd = BandCorner = DisplayPoint(e->position().toPoint());
+    band_.BandEnd = band_.BandCorner = DisplayPoint(e->position().toPoint());
     viewport()->update();
     emit CommandStateChanged();
   }
@@ -45,7 +53,7 @@ void TBmpViewWindow::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void TBmpViewWindow::mouseDoubleClickEvent(QMouseEvent* e) {
-  if (!HandleBrowseMouse(e)) QAbstractScrollArea::mouseDoubleClickEvent(e);
+  if (!BrowseMousePressed(session_, *e)) QAbstractScrollArea::mouseDoubleClickEvent(e);
 }
 
 void TBmpViewWindow::DragBandTo(const QPoint& client) {
@@ -57,12 +65,12 @@ void TBmpViewWindow::DragBandTo(const QPoint& client) {
     h->setValue(h->value() + (client.x() < 0 ? client.x() : client.x() - size.width() + 1));
   if (client.y() < 0 || client.y() >= size.height())
     v->setValue(v->value() + (client.y() < 0 ? client.y() : client.y() - size.height() + 1));
-  BandCorner = DisplayPoint(client);
+  band_.BandCorner = DisplayPoint(client);
   viewport()->update();
 }
 
 void TBmpViewWindow::EraseBand() {
-  if (!BandCorner.isNull()) viewport()->update();
-  BandStart = BandEnd = BandCorner = QPoint();
+  if (!band_.BandCorner.isNull()) viewport()->update();
+  band_.BandStart = band_.BandEnd = band_.BandCorner = QPoint();
   emit CommandStateChanged();
 }

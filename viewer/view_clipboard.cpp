@@ -24,39 +24,35 @@ LmHandle BlockFromBytes(const char* bytes, size_t size) {
   return block;
 }
 
-// An image owning a copy of a packed DIB; null when the bytes are no valid one.
-std::unique_ptr<TDib> DibFromBytes(const char* bytes, size_t size) {
-  LmHandle block = BlockFromBytes(bytes, size);
-  if (!block) return nullptr;
-  auto dib = std::make_unique<TDib>(block, true);
-  return dib->IsOk() ? std::move(dib) : nullptr;
+// A slot holding a copy of the bytes of a packed DIB; empty when they are no valid one.
+DibSlot DibFromBytes(const char* bytes, size_t size) {
+  DibSlot slot(BlockFromBytes(bytes, size));
+  if (slot && !TDib(slot.get(), false).IsOk()) slot.reset();
+  return slot;
 }
 
 // The first picture the clipboard offers: our DIB, a BMP file, then any image.
-std::unique_ptr<TDib> ClipboardDib(const QMimeData& data) {
+DibSlot ClipboardDib(const QMimeData& data) {
   if (data.hasFormat(kDibMimeType)) {
     const QByteArray b = data.data(kDibMimeType);
-    if (auto dib = DibFromBytes(b.constData(), static_cast<size_t>(b.size()))) return dib;
+    if (DibSlot dib = DibFromBytes(b.constData(), static_cast<size_t>(b.size()))) return dib;
   }
   if (data.hasFormat(kBmpMimeType)) {
     const QByteArray b = data.data(kBmpMimeType);
     if (b.size() > kBmpFileHeaderSize && b.startsWith("BM")) {
-      auto dib = DibFromBytes(b.constData() + kBmpFileHeaderSize,
-                              static_cast<size_t>(b.size() - kBmpFileHeaderSize));
+      DibSlot dib = DibFromBytes(b.constData() + kBmpFileHeaderSize,
+                                 static_cast<size_t>(b.size() - kBmpFileHeaderSize));
       if (dib) return dib;
     }
   }
   if (data.hasImage()) {
     const QImage image = qvariant_cast<QImage>(data.imageData());
     if (!image.isNull()) {
-      LmHandle block = ImageToDibBlock(image);
-      if (block) {
-        auto dib = std::make_unique<TDib>(block, true);
-        if (dib->IsOk()) return dib;
-      }
+      DibSlot dib(ImageToDibBlock(image));
+      if (dib && TDib(dib.get(), false).IsOk()) return dib;
     }
   }
-  return nullptr;
+  return DibSlot();
 }
 
 QList<QRgb> PaletteFromBytes(const QByteArray& bytes) {
@@ -78,7 +74,8 @@ bool ClipboardHasPicture() {
 }
 
 void TBmpViewWindow::CmCopy() {
-  if (!Dib) {
+  const TDib* dib = doc_.Dib();
+  if (!dib) {
     lm_message_box(kNoImageData, kCaptionError, LM_MB_OK);
     return;
   }
@@ -87,13 +84,13 @@ void TBmpViewWindow::CmCopy() {
   WaitCursor wait;
   auto* mime = new QMimeData;
   QByteArray palette;
-  for (uint32_t i = 0; Dib->BitsPerPixel() <= 8 && i < Dib->NumColors(); ++i)
-    palette.append(reinterpret_cast<const char*>(&Dib->Colors()[i]), 4);
+  for (uint32_t i = 0; dib->BitsPerPixel() <= 8 && i < dib->NumColors(); ++i)
+    palette.append(reinterpret_cast<const char*>(&dib->Colors()[i]), 4);
   mime->setData(kPaletteMimeType, palette);
-  auto* block = static_cast<const char*>(lm_block_lock(Dib->Handle()));
-  mime->setData(kDibMimeType, QByteArray(block, static_cast<qsizetype>(Dib->BlockSize())));
-  lm_block_unlock(Dib->Handle());
-  mime->setImageData(Bitmap.toImage());
+  auto* block = static_cast<const char*>(lm_block_lock(dib->Handle()));
+  mime->setData(kDibMimeType, QByteArray(block, static_cast<qsizetype>(dib->BlockSize())));
+  lm_block_unlock(dib->Handle());
+  mime->setImageData(bitmap_.toImage());
   clip->setMimeData(mime);
 }
 
@@ -105,20 +102,9 @@ void TBmpViewWindow::CmPaste() {
   const bool clip_palette = mime->hasFormat(kPaletteMimeType);
   const QList<QRgb> palette =
       clip_palette ? PaletteFromBytes(mime->data(kPaletteMimeType)) : QList<QRgb>();
-  std::unique_ptr<TDib> dib = ClipboardDib(*mime);
-  if (!dib) return;
-  const QImage picture = DibToImage(*dib);
-  if (picture.isNull()) return;
-  Bitmap = QPixmap::fromImage(picture);
-  scaled_ = QPixmap();
-  Dib = std::move(dib);
-  view_block_ = nullptr;
-  Palette = clip_palette ? palette : DibColorTable(*Dib);
-  HasPalette = true;
-  PaletteSize = static_cast<uint16_t>(Palette.size());
-  ImageWidth = Dib->Width();
-  ImageHeight = Dib->Height();
-  FitFrameToImage(ImageWidth, ImageHeight, ZoomMode);
-  viewport()->update();
+  // The clipboard's picture is shown as it comes, without the reduction for palette screens.
+  const auto result = doc_.Adopt(ClipboardDib(*mime), ViewerDocument::Reduction::kNever);
+  if (!AdoptDib(result == ViewerDocument::AdoptResult::kAdopted)) return;
+  if (clip_palette) palette_ = palette;
   SetImageCaption(kClipboardName);
 }

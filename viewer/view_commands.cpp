@@ -1,15 +1,16 @@
-// The commands of the viewer window: open, save, close, palette output, fit, zoom, rotate, crop,
-// printing, help and the About box.
-#include <QPainter>
+// The commands of the viewer window and their table: open, save, close, palette output, fit,
+// zoom, rotate, crop, printing, help and the About box.
 #include <QPrinter>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
+#include "image/gif_library.h"
 #include "image/jpeg_file.h"
-#include "image/pixel_ops.h"
 #include "platform/message_box.h"
 #include "platform/tick.h"
 #include "viewer/about_dlg.h"
+#include "viewer/clipboard_formats.h"
 #include "viewer/help_window.h"
 #include "viewer/printout.h"
 #include "viewer/program_values.h"
@@ -18,8 +19,6 @@
 #include "viewer/viewer_services.h"
 #include "viewer/viewer_texts.h"
 
-#include "image/gif_library.h"
-
 namespace {
 
 void NoImageData(const char* caption) {
@@ -27,6 +26,63 @@ void NoImageData(const char* caption) {
 }
 
 }  // namespace
+
+void TBmpViewWindow::Command(int id) {
+  struct Entry {
+    int id;
+    void (*run)(TBmpViewWindow&);
+  };
+  static constexpr Entry kCommands[] = {
+      {CM_IMAGEOPEN, [](TBmpViewWindow& w) { w.CmImageOpen(); }},
+      {CM_IMAGESAVEAS, [](TBmpViewWindow& w) { w.CmImageSaveAs(); }},
+      {CM_IMAGECONVERT, [](TBmpViewWindow& w) { w.CmImageConvert(); }},
+      {CM_IMAGECLOSE, [](TBmpViewWindow& w) { w.CmImageClose(); }},
+      {CM_CLEARSCREEN, [](TBmpViewWindow& w) { w.CmImageClose(); }},
+      {CM_CROP, [](TBmpViewWindow& w) { w.CmCrop(); }},
+      {CM_ZOOMFULL, [](TBmpViewWindow& w) { w.CmZoom(zoomFull); }},
+      {CM_ZOOMHALF, [](TBmpViewWindow& w) { w.CmZoom(zoomHalf); }},
+      {CM_ZOOMQUARTER, [](TBmpViewWindow& w) { w.CmZoom(zoomQuarter); }},
+      {CM_HELPCONTENTS, [](TBmpViewWindow& w) { w.CmHelp(false); }},
+      {CM_HELPONHELP, [](TBmpViewWindow& w) { w.CmHelp(true); }},
+      {CM_ABOUT, [](TBmpViewWindow& w) { w.CmAbout(); }},
+      {CM_PALETTEOUT, [](TBmpViewWindow& w) { w.CmPaletteOut(); }},
+      {CM_FITWINDOW, [](TBmpViewWindow& w) { w.CmFitWindow(); }},
+      {CM_SLIDESHOW, [](TBmpViewWindow& w) { w.CmSlideShow(); }},
+      {CM_SLIDESETTINGS, [](TBmpViewWindow& w) { w.CmSlideSettings(); }},
+      {CM_SETTINGS, [](TBmpViewWindow& w) { w.CmSettings(); }},
+      {CM_PRINT, [](TBmpViewWindow& w) { w.CmPrint(); }},
+      {CM_PRINTERSETUP, [](TBmpViewWindow& w) { w.CmPrinterSetup(); }},
+      {CM_COPY, [](TBmpViewWindow& w) { w.CmCopy(); }},
+      {CM_PASTE, [](TBmpViewWindow& w) { w.CmPaste(); }},
+      {CM_ROTATERIGHT, [](TBmpViewWindow& w) { w.CmRotate(0); }},
+      {CM_ROTATELEFT, [](TBmpViewWindow& w) { w.CmRotate(2); }},
+      {CM_ROTATE180, [](TBmpViewWindow& w) { w.CmRotate(1); }},
+  };
+  const auto it = std::find_if(std::begin(kCommands), std::end(kCommands),
+                               [id](const Entry& e) { return e.id == id; });
+  if (it != std::end(kCommands)) it->run(*this);
+  emit CommandStateChanged();
+}
+
+bool TBmpViewWindow::CommandEnabled(int id) const {
+  // The commands that need a picture.
+  static constexpr int kNeedPicture[] = {
+      CM_IMAGESAVEAS, CM_PRINT,       CM_IMAGECLOSE,  CM_FITWINDOW, CM_CLEARSCREEN,
+      CM_COPY,        CM_ROTATERIGHT, CM_ROTATELEFT,  CM_ROTATE180, CM_PALETTEOUT,
+      CM_ZOOMFULL,    CM_ZOOMHALF,    CM_ZOOMQUARTER,
+  };
+  if (std::find(std::begin(kNeedPicture), std::end(kNeedPicture), id) != std::end(kNeedPicture))
+    return !doc_.Empty();
+  if (id == CM_PASTE) return ClipboardHasPicture();
+  if (id == CM_CROP) return !band_.BandEnd.isNull();
+  return true;
+}
+
+bool TBmpViewWindow::CommandChecked(int id) const {
+  return (id == CM_ZOOMFULL && zoom_mode_ == zoomFull) ||
+         (id == CM_ZOOMHALF && zoom_mode_ == zoomHalf) ||
+         (id == CM_ZOOMQUARTER && zoom_mode_ == zoomQuarter);
+}
 
 void TBmpViewWindow::CmImageOpen() {
   FileDialogRequest request;
@@ -44,8 +100,9 @@ void TBmpViewWindow::CmImageOpen() {
 }
 
 void TBmpViewWindow::CmImageSaveAs() {
-  if (!Dib) return NoImageData(kCaptionError);
-  LastFileName = PathStem(ImageName) + ".jpg";
+  const TDib* dib = doc_.Dib();
+  if (!dib) return NoImageData(kCaptionError);
+  LastFileName = PathStem(doc_.Name()) + ".jpg";
   FileDialogRequest request;
   request.filters = kSaveFilters;
   request.name = LastFileName;
@@ -55,10 +112,10 @@ void TBmpViewWindow::CmImageSaveAs() {
   WaitCursor wait;
   const std::string ext = AsciiLower(PathExtension(chosen));
   if (ext.rfind(".jp", 0) == 0) {
-    const TViewSettings copy = Settings;
-    WriteJpegFile(*Dib, chosen, copy);
+    const TViewSettings copy = settings_;
+    WriteJpegFile(*dib, chosen, copy);
   } else if (ext.rfind(".bmp", 0) == 0) {
-    if (!Dib->WriteFile(chosen)) lm_message_box(kCannotOpenFile, kCaptionError, LM_MB_OK);
+    if (!dib->WriteFile(chosen)) lm_message_box(kCannotOpenFile, kCaptionError, LM_MB_OK);
   } else {
     lm_message_box(kWrongExtension, kCaptionInputError, LM_MB_OK);
   }
@@ -71,7 +128,8 @@ void TBmpViewWindow::CmImageClose() {
 }
 
 void TBmpViewWindow::CmPaletteOut() {
-  if (!Dib) {
+  const TDib* dib = doc_.Dib();
+  if (!dib) {
     lm_message_box(kNoImageFile, kCaptionErrorBang, LM_MB_ICONWARNING);
     return;
   }
@@ -82,61 +140,57 @@ void TBmpViewWindow::CmPaletteOut() {
     return;
   }
   RgbQuad table[256] = {};
-  const uint32_t n = Dib->BitsPerPixel() <= 8 ? std::min<uint32_t>(Dib->NumColors(), 256) : 0;
-  for (uint32_t i = 0; i < n; ++i) table[i] = Dib->Colors()[i];
+  const uint32_t n = dib->BitsPerPixel() <= 8 ? std::min<uint32_t>(dib->NumColors(), 256) : 0;
+  for (uint32_t i = 0; i < n; ++i) table[i] = dib->Colors()[i];
   const bool written = std::fwrite(table, sizeof table, 1, f) == 1;
   if (std::fclose(f) != 0 || !written) lm_message_box(kCannotOpenFileKana, kCaptionError, LM_MB_OK);
 }
 
 void TBmpViewWindow::CmFitWindow() {
-  FitPending = 1;
-  if (!Dib) return;
-  FitFrameToImage(ImageWidth, ImageHeight, ZoomMode);
+  fit_pending_ = 1;
+  if (doc_.Empty()) return;
+  FitFrameToImage(doc_.ImageWidth(), doc_.ImageHeight(), zoom_mode_);
   RealizeImagePalette(false);
   viewport()->update();
 }
 
 void TBmpViewWindow::CmZoom(int zoom) {
-  ZoomMode = zoom;
-  if (!Dib) return;
-  FitFrameToImage(ImageWidth, ImageHeight, ZoomMode);
-  viewport()->update();
+  zoom_mode_ = zoom;
+  RefitFrame();
 }
 
 void TBmpViewWindow::CmRotate(int kind) {
-  if (!Dib) return NoImageData(kCaptionError);
-  WaitCursor wait;
-  if (RotateDib(*Dib, DibHandle, kind) == 1) AdoptDibHandle();
+  if (doc_.Empty()) return NoImageData(kCaptionError);
+  doc_.SetScreenBits(ScreenBitsPerPixel);
+  AdoptDib(doc_.Rotate(kind));
 }
 
 void TBmpViewWindow::CmCrop() {
-  if (!Dib) return;
-  WaitCursor wait;
-  if (CropDib(*Dib, DibHandle, BandStart.x(), BandStart.y(), BandEnd.x(), BandEnd.y(), ZoomMode) ==
-      1) {
-    AdoptDibHandle();
+  if (doc_.Empty()) return;
+  doc_.SetScreenBits(ScreenBitsPerPixel);
+  const BandState& b = band_;
+  if (AdoptDib(
+          doc_.Crop(b.BandStart.x(), b.BandStart.y(), b.BandEnd.x(), b.BandEnd.y(), zoom_mode_)))
     EraseBand();
-  }
 }
 
 void TBmpViewWindow::CmPrint() {
-  if (!Dib) return NoImageData(kCaptionWarning);
-  if (!Printer) return;
-  TWindowPrintout printout(ImageName, this, Dib.get());
+  if (doc_.Empty()) return NoImageData(kCaptionWarning);
+  if (!printer_) return;
+  TWindowPrintout printout(doc_.Name(), this, doc_.Dib());
   printout.SetBanding(false);
-  PrintWithoutDialog(*Printer, printout, this);
+  PrintWithoutDialog(*printer_, printout, this);
 }
 
 void TBmpViewWindow::CmPrinterSetup() {
-  if (!Printer) Printer = std::make_unique<QPrinter>();
-  services_->PrinterSetup(this, *Printer);
+  if (!printer_) printer_ = std::make_unique<QPrinter>();
+  services_->PrinterSetup(this, *printer_);
 }
 
 void TBmpViewWindow::CmHelp(bool on_help) {
   if (!help_) help_ = std::make_unique<THelpWindow>();
-  HelpOpened =
-      help_->Show(HelpFilePath, on_help ? HelpRequest::kHelpOnHelp : HelpRequest::kContents) ? 1
-                                                                                             : 0;
+  const HelpRequest request = on_help ? HelpRequest::kHelpOnHelp : HelpRequest::kContents;
+  help_opened_ = help_->Show(HelpFilePath, request) ? 1 : 0;
 }
 
 void TBmpViewWindow::CmAbout() {

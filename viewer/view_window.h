@@ -1,9 +1,9 @@
-// TBmpViewWindow: the frame's client, owner of the one current image. Opens files by extension,
-// adopts what the readers produce, paints at 1:1, 1/2 or 1/4 with scroll bars, runs the commands.
+// TBmpViewWindow: the frame's client. Shows the document's picture at 1:1, 1/2 or 1/4 with
+// scroll bars, takes the mouse and keys, and runs the commands; the picture itself lives in
+// its ViewerDocument and the state of browsing in its BrowseSession.
 #pragma once
 
 #include <QAbstractScrollArea>
-#include <QImage>
 #include <QList>
 #include <QPixmap>
 #include <QPoint>
@@ -11,18 +11,22 @@
 #include <memory>
 #include <string>
 
-#include "image/dib.h"
 #include "settings/view_settings.h"
+#include "viewer/browse_session.h"
 #include "viewer/command_ids.h"
+#include "viewer/viewer_document.h"
 
 class QPrinter;
-class QDialog;
 class THelpWindow;
-class TImgCont1Dlg;
-class SlideViewWnd;
 class ViewerServices;
 
-class TBmpViewWindow : public QAbstractScrollArea {
+// The selection rubber band: armed by the right button, drawn with the left.
+struct BandState {
+  int32_t CropArmed = 0, Dragging = 0;
+  QPoint BandStart, BandEnd, BandCorner;  // display coordinates; BandEnd null until released
+};
+
+class TBmpViewWindow : public QAbstractScrollArea, private BrowseView {
   Q_OBJECT
 
  public:
@@ -35,16 +39,8 @@ class TBmpViewWindow : public QAbstractScrollArea {
   // False while browsing; closes the help window that the help commands opened.
   bool CanClose();
 
-  void OpenImageFile(const std::string& path);
-  // An open is under way (its message boxes and browse loops run events of their own).
-  bool Opening() const { return opening_ > 0; }
-  // Takes the block in DibHandle as the current image; true when one was installed.
-  bool AdoptDibHandle();
-  // Makes `dib` the current image: palette, device bitmap, size, scroller. False on failure.
-  bool InstallDib(std::unique_ptr<TDib> dib);
-  void FitFrameToImage(int width, int height, int zoom);
-  void UpdateScroller();
-  bool RealizeImagePalette(bool invalidate);
+  void OpenImageFile(const std::string& path) override;
+  bool Opening() const override { return opening_ > 0; }
   // `name` null gives "(無題)".
   void SetImageCaption(const char* name);
   void ReleaseImage();
@@ -56,36 +52,21 @@ class TBmpViewWindow : public QAbstractScrollArea {
   // The user messages UM_* (sent or posted as UserMessageEvent).
   void HandleUserMessage(int message, uintptr_t wparam);
 
-  QPrinter* PrinterObject() const { return Printer.get(); }
-  const QPixmap& DeviceBitmap() const { return Bitmap; }
-  const TDib* CurrentDib() const { return Dib.get(); }
+  const ViewerDocument& Document() const override { return doc_; }
+  const TDib* CurrentDib() const { return doc_.Dib(); }
+  BrowseSession& Session() { return session_; }
+  const BrowseSession& Session() const { return session_; }
+  // The options in use; the settings dialogs and tests change them here.
+  TViewSettings& Settings() { return settings_; }
+  const BandState& Band() const { return band_; }
+  int32_t ZoomMode() const { return zoom_mode_; }
+  int32_t FitPending() const { return fit_pending_; }
+  int32_t HelpOpened() const { return help_opened_; }
+  uint16_t PaletteSize() const { return static_cast<uint16_t>(palette_.size()); }
+  QPrinter* PrinterObject() const { return printer_.get(); }
+  const QPixmap& DeviceBitmap() const { return bitmap_; }
   void SetServices(ViewerServices* services);
   ViewerServices& Services() const { return *services_; }
-
-  // State. The browsing, drop and dialog code of this module reads and writes it directly.
-  std::string ImageName;
-  std::unique_ptr<TDib> Dib;
-  QPixmap Bitmap;           // made once per image from Dib and Palette; what is painted
-  QList<uint32_t> Palette;  // colour table of the current image (ARGB), empty for none
-  bool HasPalette = false;
-  int32_t ImageWidth = 0, ImageHeight = 0;
-  uint16_t PaletteSize = 0;
-  int32_t FitPending = 0;
-  int32_t ZoomMode = zoomFull;
-  int32_t HelpOpened = 0;
-  TViewSettings Settings;
-  int32_t NavCommand = navNone;
-  int32_t ProjectorScan = 0;
-  int32_t GotoIndex = 0;
-  int32_t DropActive = 0;
-  std::unique_ptr<QPrinter> Printer;
-  int32_t CropArmed = 0, Dragging = 0;
-  QPoint BandStart, BandEnd, BandCorner;
-  int32_t AutoShowRunning = 0;
-  DibSlot DibHandle;
-  SlideViewWnd* SlideWnd = nullptr;
-  bool GifLibrary = false;
-  TImgCont1Dlg* BrowseDlg = nullptr;
 
  signals:
   // The enabling or check state of some command may have changed.
@@ -105,6 +86,12 @@ class TBmpViewWindow : public QAbstractScrollArea {
   void dropEvent(QDropEvent* e) override;
 
  private:
+  // BrowseView.
+  QWidget* Widget() override { return this; }
+  const TViewSettings& ViewSettings() const override { return settings_; }
+  void ShowPicture(DibSlot&& picture, const std::string& name) override;
+  void RefitFrame() override;
+
   QWidget* Frame() const;
   QPoint ScrollPos() const;
   QPoint DisplayPoint(const QPoint& client) const;
@@ -113,11 +100,14 @@ class TBmpViewWindow : public QAbstractScrollArea {
   QSize ClientFor(int w, int h) const;
   void DrawBand(class QPainter& p) const;
 
-  // Loaders by format.
-  void LoadBmp(const std::string& path);
-  void LoadJpeg(const std::string& path);
-  void LoadGif(const std::string& path);
-  void LoadPcd(const std::string& path);
+  // Shows what the document adopted: frame size, scroller, repaint.
+  bool AdoptDib(bool adopted);
+  // The acceptor of the document: the screen copy of a picture about to become current.
+  bool MakeDeviceBitmap(const TDib& dib);
+  void FitFrameToImage(int width, int height, int zoom);
+  void UpdateScroller();
+  bool RealizeImagePalette(bool invalidate);
+  void ApplyMovieMinimumSize();
 
   // Commands (view_commands.cpp, view_clipboard.cpp).
   void CmImageOpen();
@@ -136,30 +126,30 @@ class TBmpViewWindow : public QAbstractScrollArea {
   void CmAbout();
   void EraseBand();
 
-  // Extension points of the browsing, drop, hand-over and dialog features (browse_hooks.cpp).
-  void LoadMovie(const std::string& path);
-  void LoadProjector(const std::string& path);
-  bool TryHandOver();
-  bool HandleBrowseKey(QKeyEvent* e);
-  bool HandleBrowseMouse(QMouseEvent* e);
-  void DropFiles(const QStringList& files);
-  void OpenSentFile();
+  // Entry points of the features that come with the settings, conversion and slide-show
+  // modules (browse_hooks.cpp).
   void CmImageConvert();
   void CmSlideShow();
   void CmSlideSettings();
   void CmSettings();
 
-  void ApplyMovieMinimumSize();
-  // Forgets the current image when its view's block was freed by a producer.
-  void DropStaleView();
-  void DeleteBrowseDialog();
-
   // Band movement while the left button is held (also scrolls when the mouse leaves).
   void DragBandTo(const QPoint& client);
 
   ViewerServices* services_;
+  ViewerDocument doc_;
+  BrowseSession session_;
+  TViewSettings settings_;
+  BandState band_;
+  std::unique_ptr<QPrinter> printer_;
   std::unique_ptr<THelpWindow> help_;
-  mutable QPixmap scaled_;         // Bitmap at the last zoomed size painted
-  LmHandle view_block_ = nullptr;  // the block of DibHandle that Dib views, if it is a view
-  int opening_ = 0;                // depth of OpenImageFile calls under way
+  QPixmap bitmap_;           // made once per picture; what is painted
+  QList<uint32_t> palette_;  // colour table of the current picture (ARGB), empty for none
+  bool has_palette_ = false;
+  mutable QPixmap scaled_;  // bitmap_ at the last zoomed size painted
+  int32_t fit_pending_ = 0;
+  int32_t zoom_mode_ = zoomFull;
+  int32_t help_opened_ = 0;
+  bool gif_library_ = false;
+  int opening_ = 0;  // depth of OpenImageFile calls under way
 };

@@ -35,7 +35,7 @@ class BrowseMovie : public BrowseViewerTest {
  protected:
   // Records the width of the picture on screen whenever the loop waits.
   Script::Act Record() {
-    return [this] { shown_.push_back(view()->ImageWidth); };
+    return [this] { shown_.push_back(view()->Document().ImageWidth()); };
   }
   Script::Check Waits() {
     return [this] { return Waiting(); };
@@ -88,7 +88,7 @@ TEST_F(BrowseMovie, OneBitmap) {
   EXPECT_FALSE(MenuEmpty());
   EXPECT_TRUE(frame()->IsToolBarDocked());
   EXPECT_TRUE(frame()->isVisible());
-  EXPECT_EQ(view()->ImageWidth, 16);
+  EXPECT_EQ(view()->Document().ImageWidth(), 16);
   EXPECT_EQ(frame()->windowTitle().toStdString(), "Lumora - " + AsciiLower(movie) + "(16*9,256色)");
   EXPECT_EQ(boxes_.count(), 0u);
 }
@@ -161,9 +161,10 @@ TEST_F(BrowseMovie, KeysAndMouseOfTheViewer) {
   Script script(view());
   for (const KeyStep& s : steps) {
     script.Then(Waits(), [&, s] { s.act(*this); }).Then(Waits(), [&, s] {
-      if (view()->ImageWidth != s.width || Button(902)->isEnabled() != s.prev ||
+      if (view()->Document().ImageWidth() != s.width || Button(902)->isEnabled() != s.prev ||
           Button(901)->isEnabled() != s.next)
-        failures.push_back(std::string(s.what) + ": width " + std::to_string(view()->ImageWidth));
+        failures.push_back(std::string(s.what) + ": width " +
+                           std::to_string(view()->Document().ImageWidth()));
     });
   }
   script.Then(Waits(), [&] { QTest::keyClick(view(), Qt::Key_Escape); });
@@ -171,7 +172,7 @@ TEST_F(BrowseMovie, KeysAndMouseOfTheViewer) {
   view()->OpenImageFile(movie);
   script.RunToEnd();
   EXPECT_TRUE(failures.empty()) << ::testing::PrintToString(failures);
-  EXPECT_EQ(view()->CropArmed, 0);  // the right click took no part in the selection
+  EXPECT_EQ(view()->Band().CropArmed, 0);  // the right click took no part in the selection
 }
 
 TEST_F(BrowseMovie, CloseButtonGoesOnToTheNextMovieOfAProjector) {
@@ -191,7 +192,7 @@ TEST_F(BrowseMovie, CloseButtonGoesOnToTheNextMovieOfAProjector) {
   script.RunToEnd();
   EXPECT_EQ(captions, (std::vector<std::string>{"[ 1/2 ]", "[ 1/3 ]"}));
   EXPECT_EQ(shown_, (Widths{20, 30, 32}));
-  EXPECT_EQ(view()->ProjectorScan, 0);
+  EXPECT_EQ(view()->Session().ProjectorScan, 0);
   EXPECT_EQ(dialog(), nullptr);
   EXPECT_FALSE(MenuEmpty());
   EXPECT_EQ(boxes_.count(), 0u);  // the false tags in the projector show nothing
@@ -320,7 +321,7 @@ TEST_F(BrowseMovie, FileHandedOverOpensUnlessBrowsing) {
   script.RunToEnd();
   EXPECT_EQ(shown_, (Widths{11}));
   SendUserMessage(view(), UM_OPENSENTFILE);
-  EXPECT_EQ(view()->ImageWidth, 44);
+  EXPECT_EQ(view()->Document().ImageWidth(), 44);
   EXPECT_EQ(frame()->windowTitle().toStdString(),
             "Lumora - " + AsciiLower(sent) + "(44*7,FULL COLOR)");
 }
@@ -354,9 +355,9 @@ TEST_F(BrowseMovie, FilesArrivingDuringAMessageBoxAreRefused) {
   lm_set_message_handler(previous, previous_context, nullptr);
   EXPECT_EQ(arrivals.boxes, 1);
   EXPECT_EQ(view()->CurrentDib(), nullptr);
-  EXPECT_EQ(view()->ImageName, AsciiLower(bad));
+  EXPECT_EQ(view()->Document().Name(), AsciiLower(bad));
   SendUserMessage(view(), UM_OPENSENTFILE);
-  EXPECT_EQ(view()->ImageWidth, 44);
+  EXPECT_EQ(view()->Document().ImageWidth(), 44);
 }
 
 // Members of no pixels between ordinary ones, at each depth: browsing never stops at them.
@@ -436,8 +437,8 @@ TEST_F(BrowseMovie, DroppedMovieIsBrowsed) {
   EXPECT_EQ(caption, "[ 1/2 ]");
   EXPECT_TRUE(menu_empty);
   EXPECT_EQ(shown_, (Widths{12}));
-  (void)QTest::qWaitFor([this] { return !view()->DropActive; }, 5000);
-  EXPECT_EQ(view()->DropActive, 0);
+  (void)QTest::qWaitFor([this] { return !view()->Session().DropActive; }, 5000);
+  EXPECT_EQ(view()->Session().DropActive, 0);
   EXPECT_FALSE(MenuEmpty());
 }
 
@@ -456,7 +457,7 @@ TEST_F(BrowseMovie, UnreadableMoviesShowTheirMessageAndNothingElse) {
   WriteAll(dir_.file("plain.exe"), std::vector<uint8_t>(5000, 'M'));
   view()->OpenImageFile(dir_.file("plain.exe"));
   EXPECT_EQ(boxes.count(), 0u);
-  EXPECT_EQ(view()->ProjectorScan, 0);
+  EXPECT_EQ(view()->Session().ProjectorScan, 0);
 }
 
 }  // namespace

@@ -37,9 +37,9 @@ void Script::Tick() {
     gave_up_ = true;
     next_ = steps_.size();
     // Keep ending whatever loop still runs.
-    if (view_->BrowseDlg || view_->DropActive) {
-      view_->ProjectorScan = 0;
-      if (view_->NavCommand == navNone) view_->NavCommand = navQuit;
+    if (view_->Session().BrowseDlg || view_->Session().DropActive) {
+      view_->Session().ProjectorScan = 0;
+      if (view_->Session().NavCommand == navNone) view_->Session().NavCommand = navQuit;
     } else {
       timer_.stop();
     }
@@ -109,7 +109,7 @@ QPushButton* BrowseViewerTest::Button(int id) const {
 }
 
 bool BrowseViewerTest::Waiting() const {
-  return dialog() && dialog()->isVisible() && view()->NavCommand == navNone &&
+  return dialog() && dialog()->isVisible() && view()->Session().NavCommand == navNone &&
          dialog()->windowTitle() != QString::fromUtf8(kShowingCaption);
 }
 

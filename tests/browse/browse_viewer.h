@@ -73,7 +73,7 @@ class BrowseViewerTest : public testing::Test {
  public:  // for the steps of case tables
   TavoraFrame* frame() const { return app_->MainWindow(); }
   TBmpViewWindow* view() const { return frame()->Client(); }
-  TImgCont1Dlg* dialog() const { return view()->BrowseDlg; }
+  TImgCont1Dlg* dialog() const { return view()->Session().BrowseDlg; }
   QPushButton* Button(int id) const;
   // The dialog is up and its loop waits for a request.
   bool Waiting() const;

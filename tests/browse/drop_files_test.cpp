@@ -24,19 +24,19 @@ class DropFiles : public BrowseViewerTest {
   void SetUp() override {
     BrowseViewerTest::SetUp();
     files_ = {WriteBmp("a.bmp", 21), WriteBmp("b.bmp", 22), WriteBmp("c.bmp", 23)};
-    view()->Settings.SlideSeconds = 1;
+    view()->Settings().SlideSeconds = 1;
   }
   Script::Check Waits() {
     return [this] { return Waiting(); };
   }
   Script::Check Showing(int width) {
-    return [this, width] { return view()->ImageWidth == width; };
+    return [this, width] { return view()->Document().ImageWidth() == width; };
   }
   // Notes the dialog's caption and the width of the picture shown.
   Script::Act Record() {
     return [this] {
       captions_.push_back(Caption());
-      shown_.push_back(view()->ImageWidth);
+      shown_.push_back(view()->Document().ImageWidth());
     };
   }
   std::vector<std::string> files_;
@@ -47,7 +47,7 @@ class DropFiles : public BrowseViewerTest {
 TEST_F(DropFiles, OneFileOpensAtOnceWhateverAutoDisplaySays) {
   for (int auto_display : {0, 1}) {
     SCOPED_TRACE(auto_display);
-    view()->Settings.AutoDisplay = auto_display;
+    view()->Settings().AutoDisplay = auto_display;
     const int width = 30 + auto_display;
     const std::string file = WriteBmp("one.bmp", width);
     bool menu_kept = false, no_dialog = false;
@@ -60,12 +60,12 @@ TEST_F(DropFiles, OneFileOpensAtOnceWhateverAutoDisplaySays) {
     script.RunToEnd();
     EXPECT_TRUE(menu_kept);
     EXPECT_TRUE(no_dialog);
-    EXPECT_EQ(view()->DropActive, 0);
+    EXPECT_EQ(view()->Session().DropActive, 0);
   }
 }
 
 TEST_F(DropFiles, ThreeFilesOnTheTimer) {
-  view()->Settings.AutoDisplay = 1;
+  view()->Settings().AutoDisplay = 1;
   QElapsedTimer clock;
   clock.start();
   std::vector<qint64> at;
@@ -77,7 +77,7 @@ TEST_F(DropFiles, ThreeFilesOnTheTimer) {
               at.push_back(clock.elapsed());
               menu_empty = MenuEmpty();
               undocked = !frame()->IsToolBarDocked();
-              timed = view()->AutoShowRunning == 1 && dialog() == nullptr;
+              timed = view()->Session().AutoShowRunning == 1 && dialog() == nullptr;
             })
       .Then(Showing(22), [&] { at.push_back(clock.elapsed()); })
       .Then(Showing(23), [&] { at.push_back(clock.elapsed()); });
@@ -93,9 +93,9 @@ TEST_F(DropFiles, ThreeFilesOnTheTimer) {
   EXPECT_GE(at[2] - at[1], 750);
   EXPECT_LT(at[2] - at[0], 6000);
   // The display is over: menu and toolbar are back.
-  (void)QTest::qWaitFor([this] { return !view()->DropActive; }, 5000);
-  EXPECT_EQ(view()->DropActive, 0);
-  EXPECT_EQ(view()->AutoShowRunning, 0);
+  (void)QTest::qWaitFor([this] { return !view()->Session().DropActive; }, 5000);
+  EXPECT_EQ(view()->Session().DropActive, 0);
+  EXPECT_EQ(view()->Session().AutoShowRunning, 0);
   EXPECT_FALSE(MenuEmpty());
   EXPECT_TRUE(frame()->IsToolBarDocked());
 }
@@ -114,7 +114,7 @@ TEST_F(DropFiles, InterruptingTheTimedDisplayOpensTheDialogAtTheFileShown) {
       {"double click",
        [](DropFiles& t) { QTest::mouseDClick(t.view()->viewport(), Qt::LeftButton); }},
   };
-  view()->Settings.AutoDisplay = 1;
+  view()->Settings().AutoDisplay = 1;
   for (const InterruptCase& c : cases) {
     SCOPED_TRACE(c.name);
     std::string caption;
@@ -126,7 +126,7 @@ TEST_F(DropFiles, InterruptingTheTimedDisplayOpensTheDialogAtTheFileShown) {
       caption = Caption();
       prev = Button(902)->isEnabled();
       next = Button(901)->isEnabled();
-      width = view()->ImageWidth;
+      width = view()->Document().ImageWidth();
       QTest::keyClick(dialog(), Qt::Key_Escape);
     });
     Drop(files_);
@@ -135,15 +135,15 @@ TEST_F(DropFiles, InterruptingTheTimedDisplayOpensTheDialogAtTheFileShown) {
     EXPECT_TRUE(prev);
     EXPECT_TRUE(next);
     EXPECT_EQ(width, 22);
-    (void)QTest::qWaitFor([this] { return !view()->DropActive; }, 5000);
+    (void)QTest::qWaitFor([this] { return !view()->Session().DropActive; }, 5000);
     EXPECT_EQ(dialog(), nullptr);
-    EXPECT_EQ(view()->DropActive, 0);
+    EXPECT_EQ(view()->Session().DropActive, 0);
     EXPECT_FALSE(MenuEmpty());
   }
 }
 
 TEST_F(DropFiles, WithoutAutoDisplayTheDialogOpensAtFileOne) {
-  view()->Settings.AutoDisplay = 0;
+  view()->Settings().AutoDisplay = 0;
   Script script(view());
   script.Then(Waits(), Record())
       .Then(Waits(), [&] { QTest::keyClick(dialog(), Qt::Key_N); })
@@ -158,7 +158,7 @@ TEST_F(DropFiles, WithoutAutoDisplayTheDialogOpensAtFileOne) {
 }
 
 TEST_F(DropFiles, UnreadableFileInTheMiddle) {
-  view()->Settings.AutoDisplay = 0;
+  view()->Settings().AutoDisplay = 0;
   WriteAll(dir_.file("bad.bmp"), std::vector<uint8_t>(40, 0x42));
   const std::vector<std::string> files = {files_[0], dir_.file("bad.bmp"), dir_.file("notes.txt"),
                                           files_[2]};
@@ -192,7 +192,7 @@ TEST_F(DropFiles, UnreadableFileInTheMiddle) {
 }
 
 TEST_F(DropFiles, SecondDropWhileShowingIsRefused) {
-  view()->Settings.AutoDisplay = 0;
+  view()->Settings().AutoDisplay = 0;
   const std::string other = WriteBmp("other.bmp", 60);
   Script script(view());
   script
@@ -207,7 +207,7 @@ TEST_F(DropFiles, SecondDropWhileShowingIsRefused) {
   script.RunToEnd();
   for (int i = 0; i < 10; ++i) QTest::qWait(10);
   EXPECT_EQ(shown_, (Widths{21}));
-  EXPECT_EQ(view()->ImageWidth, 21);
+  EXPECT_EQ(view()->Document().ImageWidth(), 21);
 }
 
 }  // namespace

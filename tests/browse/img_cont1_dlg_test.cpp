@@ -15,15 +15,16 @@
 #include <string>
 #include <vector>
 
-#include "viewer/program_values.h"
-
 namespace {
 
 // Records the requests the dialog sends, in order, as its owner would receive them.
 struct Owner {
   std::vector<std::string> got;
   bool visible_at_close = true;
+  int opened = 0, closed = 0;
   void Attach(TImgCont1Dlg& dlg) {
+    QObject::connect(&dlg, &TImgCont1Dlg::opened, [this] { ++opened; });
+    QObject::connect(&dlg, &TImgCont1Dlg::closed, [this] { ++closed; });
     QObject::connect(&dlg, &TImgCont1Dlg::nextImage, [this] { got.push_back("next"); });
     QObject::connect(&dlg, &TImgCont1Dlg::prevImage, [this] { got.push_back("prev"); });
     QObject::connect(&dlg, &TImgCont1Dlg::quitBrowse, [this] { got.push_back("quit"); });
@@ -75,12 +76,13 @@ TEST_F(ContDialog, TextsFlagAndCell) {
   EXPECT_EQ(Button(903)->text(), QString::fromUtf8("&CLOSE"));
   EXPECT_TRUE(Button(901)->isDefault());
   EXPECT_EQ(nav_, 0);
-  EXPECT_EQ(BrowseDialogOpen, 1);
+  EXPECT_EQ(owner_.opened, 1);
+  EXPECT_EQ(owner_.closed, 0);
   // Room on the left of the viewer: the dialog goes there, above its top.
   EXPECT_LT(dlg_->frameGeometry().right(), 300);
   EXPECT_LT(dlg_->frameGeometry().top(), 200);
   dlg_.reset();
-  EXPECT_EQ(BrowseDialogOpen, 0);
+  EXPECT_EQ(owner_.closed, 1);
   EXPECT_TRUE(owner_.got.empty());
 }
 

@@ -114,13 +114,13 @@ TEST_F(ViewerTest, RotationTurnsThePicture) {
   img.setPixel(0, 0, qRgb(255, 0, 0));
   view()->OpenImageFile(Write("r.bmp", img, "BMP"));
   view()->Command(CM_ROTATERIGHT);
-  EXPECT_EQ(view()->ImageWidth, 20);
-  EXPECT_EQ(view()->ImageHeight, 30);
+  EXPECT_EQ(view()->Document().ImageWidth(), 20);
+  EXPECT_EQ(view()->Document().ImageHeight(), 30);
   EXPECT_EQ(Shown().pixel(19, 0), qRgb(255, 0, 0));
   view()->Command(CM_ROTATE180);
   EXPECT_EQ(Shown().pixel(0, 29), qRgb(255, 0, 0));
   view()->Command(CM_ROTATELEFT);
-  EXPECT_EQ(view()->ImageWidth, 30);
+  EXPECT_EQ(view()->Document().ImageWidth(), 30);
   EXPECT_EQ(Shown().pixel(29, 19), qRgb(255, 0, 0));
 }
 
@@ -146,11 +146,11 @@ TEST_F(ViewerTest, SelectionCropsAtEachZoom) {
     Settle();
     DragSelection(view()->viewport(), c.from, c.to);
     EXPECT_TRUE(view()->CommandEnabled(CM_CROP));
-    EXPECT_EQ(view()->BandEnd, c.to);
+    EXPECT_EQ(view()->Band().BandEnd, c.to);
     view()->Command(CM_CROP);
-    EXPECT_EQ(QSize(view()->ImageWidth, view()->ImageHeight), c.cut);
+    EXPECT_EQ(QSize(view()->Document().ImageWidth(), view()->Document().ImageHeight()), c.cut);
     EXPECT_FALSE(view()->CommandEnabled(CM_CROP));
-    EXPECT_TRUE(view()->BandCorner.isNull());
+    EXPECT_TRUE(view()->Band().BandCorner.isNull());
     view()->Command(CM_ZOOMFULL);
     EXPECT_EQ(QColor(Shown().pixel(0, 0)).red(), c.first.x());
     EXPECT_EQ(QColor(Shown().pixel(0, 0)).green(), c.first.y());
@@ -160,23 +160,23 @@ TEST_F(ViewerTest, SelectionCropsAtEachZoom) {
 TEST_F(ViewerTest, SelectionStates) {
   QWidget* vp = view()->viewport();
   RightClick(vp, {5, 5});  // no image: nothing arms
-  EXPECT_EQ(view()->CropArmed, 0);
+  EXPECT_EQ(view()->Band().CropArmed, 0);
   view()->OpenImageFile(Write("s.bmp", Gradient(100, 100), "BMP"));
   RightClick(vp, {5, 5});
-  EXPECT_EQ(view()->CropArmed, 1);
+  EXPECT_EQ(view()->Band().CropArmed, 1);
   EXPECT_EQ(vp->cursor().shape(), Qt::CrossCursor);
   RightClick(vp, {5, 5});  // a second right click disarms
-  EXPECT_EQ(view()->CropArmed, 0);
+  EXPECT_EQ(view()->Band().CropArmed, 0);
   Mouse(vp, QEvent::MouseButtonPress, Qt::LeftButton, {7, 7});  // unarmed: no band
   Mouse(vp, QEvent::MouseButtonRelease, Qt::LeftButton, {7, 7});
-  EXPECT_TRUE(view()->BandEnd.isNull());
+  EXPECT_TRUE(view()->Band().BandEnd.isNull());
   // A band ending at (0, 0) leaves the crop disabled.
   DragSelection(vp, {30, 30}, {0, 0});
-  EXPECT_EQ(view()->CropArmed, 0);
+  EXPECT_EQ(view()->Band().CropArmed, 0);
   EXPECT_FALSE(view()->CommandEnabled(CM_CROP));
   DragSelection(vp, {30, 30}, {40, 45});
   EXPECT_TRUE(view()->CommandEnabled(CM_CROP));
-  EXPECT_EQ(view()->BandStart, QPoint(30, 30));
+  EXPECT_EQ(view()->Band().BandStart, QPoint(30, 30));
   // Rotation keeps the selection; close clears it.
   view()->Command(CM_ROTATERIGHT);
   EXPECT_TRUE(view()->CommandEnabled(CM_CROP));
@@ -215,7 +215,7 @@ TEST_F(ViewerTest, SaveAsChoosesTheWriterByExtension) {
   EXPECT_TRUE(services_.asked.back().save);
   ASSERT_EQ(services_.asked.back().filters.size(), 2u);
   EXPECT_EQ(services_.asked.back().filters[1].first, "ﾋﾞｯﾄﾏｯﾌﾟﾌｧｲﾙ (*.BMP)");
-  EXPECT_EQ(view()->ImageName, AsciiLower(dir_.file("Pic.bmp")));
+  EXPECT_EQ(view()->Document().Name(), AsciiLower(dir_.file("Pic.bmp")));
   // The BMP written holds the same picture.
   QImage back(QString::fromStdString(dir_.file("out.bmp")));
   EXPECT_EQ(back.convertToFormat(QImage::Format_RGB888), Gradient(16, 12));
@@ -272,8 +272,8 @@ TEST_F(ViewerTest, CopyThenPaste) {
   view()->Command(CM_PASTE);
   ASSERT_NE(view()->CurrentDib(), nullptr);
   EXPECT_EQ(view()->CurrentDib()->BitsPerPixel(), 8);
-  EXPECT_EQ(view()->PaletteSize, 200);
-  EXPECT_EQ(view()->ImageName, "(クリップボード)");
+  EXPECT_EQ(view()->PaletteSize(), 200);
+  EXPECT_EQ(view()->Document().Name(), "(クリップボード)");
   EXPECT_EQ(Title(), "Lumora - (クリップボード)(24*16,200色)");
   EXPECT_EQ(Shown().copy(0, 0, 24, 16), picture.convertToFormat(QImage::Format_RGB32));
   services_.answers.clear();
@@ -290,18 +290,18 @@ TEST_F(ViewerTest, PastePrefersTheDibOverAnyImage) {
   mixed->setImageData(Gradient(5, 7));
   QGuiApplication::clipboard()->setMimeData(mixed);
   view()->Command(CM_PASTE);
-  EXPECT_EQ(view()->ImageWidth, 10);
+  EXPECT_EQ(view()->Document().ImageWidth(), 10);
 
   QGuiApplication::clipboard()->setImage(Gradient(5, 7));
   view()->Command(CM_PASTE);
-  EXPECT_EQ(view()->ImageWidth, 5);
+  EXPECT_EQ(view()->Document().ImageWidth(), 5);
   EXPECT_EQ(view()->CurrentDib()->BitsPerPixel(), 24);
   EXPECT_EQ(Shown().pixel(4, 6), Gradient(5, 7).pixel(4, 6));
 
   QGuiApplication::clipboard()->setText("no picture");
   EXPECT_FALSE(view()->CommandEnabled(CM_PASTE));
   view()->Command(CM_PASTE);
-  EXPECT_EQ(view()->ImageWidth, 5);
+  EXPECT_EQ(view()->Document().ImageWidth(), 5);
 }
 
 TEST_F(ViewerTest, LaterFeatureCommandsDoNothingYet) {

@@ -43,7 +43,7 @@ void CollectMenu(const QList<QAction*>& actions, std::vector<MenuItemResource>& 
 
 TEST_F(ViewerTest, StartsWithTitleAndNoImage) {
   EXPECT_EQ(Title(), "Lumora");
-  EXPECT_EQ(view()->ImageName, "(無題)");
+  EXPECT_EQ(view()->Document().Name(), "(無題)");
   EXPECT_EQ(view()->CurrentDib(), nullptr);
   EXPECT_EQ(MainFrame, frame());
   EXPECT_EQ(CmdLineFile, "");
@@ -150,13 +150,13 @@ TEST_F(ViewerTest, UserMessagesSetTheNavigationCells) {
                         {0x42E, 7, navGoto},
                         {0x42F, 0, navClose}};
   for (const auto& c : cases) {
-    view()->NavCommand = navNone;
-    view()->ProjectorScan = 1;
+    view()->Session().NavCommand = navNone;
+    view()->Session().ProjectorScan = 1;
     SendUserMessage(view(), c.message, c.wparam);
-    EXPECT_EQ(view()->NavCommand, c.nav) << c.message;
-    EXPECT_EQ(view()->ProjectorScan, c.message == UM_QUITBROWSE ? 0 : 1) << c.message;
+    EXPECT_EQ(view()->Session().NavCommand, c.nav) << c.message;
+    EXPECT_EQ(view()->Session().ProjectorScan, c.message == UM_QUITBROWSE ? 0 : 1) << c.message;
   }
-  EXPECT_EQ(view()->GotoIndex, 7);
+  EXPECT_EQ(view()->Session().GotoIndex, 7);
   EXPECT_EQ(UM_GAUGECANCEL, 0x428);
   EXPECT_EQ(UM_OPENCMDFILE, 0x42C);
   EXPECT_EQ(UM_RUNSLIDESHOW, 0x42D);

@@ -44,7 +44,7 @@ TEST_F(ViewerTest, ExtensionsDispatchByTheirBeginning) {
     ASSERT_TRUE(Gradient(40, 30).save(QString::fromStdString(path), c.format));
     view()->OpenImageFile(path);
     EXPECT_EQ(view()->CurrentDib() != nullptr, c.opens);
-    EXPECT_EQ(view()->ImageName, c.opens ? AsciiLower(path) : "before");
+    EXPECT_EQ(view()->Document().Name(), c.opens ? AsciiLower(path) : "before");
   }
   EXPECT_EQ(boxes_.count(), 0u);
 }
@@ -78,9 +78,9 @@ TEST_F(ViewerTest, BadJpegAfterGoodKeepsThePictureAndShowsTheNewName) {
   const std::string bad = dir_.file("bad.jpg");
   WriteAll(bad, std::vector<uint8_t>(300, 0x41));
   view()->OpenImageFile(bad);
-  EXPECT_EQ(view()->ImageName, AsciiLower(bad));
+  EXPECT_EQ(view()->Document().Name(), AsciiLower(bad));
   ASSERT_NE(view()->CurrentDib(), nullptr);
-  EXPECT_EQ(view()->ImageWidth, 50);
+  EXPECT_EQ(view()->Document().ImageWidth(), 50);
   EXPECT_EQ(Shown(), before);
   EXPECT_EQ(boxes_.count(), 1u);
 }
@@ -93,7 +93,7 @@ TEST_F(ViewerTest, UnreadableBitmapShowsTheBoxAndKeepsThePicture) {
   ASSERT_EQ(boxes_.count(), 1u);
   EXPECT_EQ(boxes_.boxes()[0].text, "ビットマップファイルを開けません");
   EXPECT_EQ(boxes_.boxes()[0].caption, "Lumora");
-  EXPECT_EQ(view()->ImageWidth, 20);
+  EXPECT_EQ(view()->Document().ImageWidth(), 20);
 }
 
 TEST_F(ViewerTest, GifWithoutTheLibraryDoesNothing) {
@@ -102,7 +102,7 @@ TEST_F(ViewerTest, GifWithoutTheLibraryDoesNothing) {
   UnloadGifLibrary();
   view()->SetImageCaption("before");
   view()->OpenImageFile(gif);
-  EXPECT_EQ(view()->ImageName, "before");
+  EXPECT_EQ(view()->Document().Name(), "before");
   EXPECT_EQ(view()->CurrentDib(), nullptr);
   EXPECT_EQ(boxes_.count(), 0u);
 }
@@ -112,8 +112,8 @@ TEST_F(ViewerTest, GifOpensThroughTheLibrary) {
   WriteAll(dir_.file("a.gif"), SmallGif(10, 6));
   view()->OpenImageFile(dir_.file("a.gif"));
   ASSERT_NE(view()->CurrentDib(), nullptr);
-  EXPECT_EQ(view()->ImageWidth, 10);
-  EXPECT_EQ(view()->ImageHeight, 6);
+  EXPECT_EQ(view()->Document().ImageWidth(), 10);
+  EXPECT_EQ(view()->Document().ImageHeight(), 6);
 }
 
 TEST_F(ViewerTest, PaletteScreensGetTrueColourReducedOnce) {
@@ -172,7 +172,7 @@ TEST_F(ViewerTest, ImageLargerThanTheScreenGetsScrollBars) {
   const QSize screen = frame()->screen()->geometry().size();
   view()->OpenImageFile(Write("huge.bmp", Gradient(screen.width() + 300, 200), "BMP"));
   Settle();
-  EXPECT_EQ(view()->FitPending, 0);
+  EXPECT_EQ(view()->FitPending(), 0);
   EXPECT_LE(frame()->frameGeometry().width(), screen.width());
   EXPECT_GT(view()->horizontalScrollBar()->maximum(), 0);
   EXPECT_EQ(view()->horizontalScrollBar()->maximum(),
@@ -211,7 +211,7 @@ TEST_F(ViewerTest, ClearKeepsCaptionZoomAndEmptiesTheWindow) {
   view()->Command(CM_CLEARSCREEN);
   EXPECT_EQ(view()->CurrentDib(), nullptr);
   EXPECT_EQ(Title(), title);
-  EXPECT_EQ(view()->ZoomMode, zoomHalf);
+  EXPECT_EQ(view()->ZoomMode(), zoomHalf);
   const QImage shown = Shown();
   EXPECT_EQ(shown.pixel(0, 0), view()->palette().color(QPalette::Base).rgb());
 }
@@ -222,18 +222,19 @@ TEST_F(ViewerTest, PhotoCdOpensAtTheSizeOfTheSettings) {
   const std::string real = (TestDataDir() / "images/pcd/pillow/hopper.pcd").string();
   view()->OpenImageFile(real);
   EXPECT_EQ(view()->CurrentDib(), nullptr);
-  EXPECT_EQ(view()->ImageName, AsciiLower(real));
+  EXPECT_EQ(view()->Document().Name(), AsciiLower(real));
   EXPECT_EQ(boxes_.count(), 1u);
   std::vector<uint8_t> bytes = ReadAll(real);
   ASSERT_GT(bytes.size(), 2056u);
   bytes[2048 + 7] = 0;
   const std::string pcd = dir_.file("Hopper.PCD");
   WriteAll(pcd, bytes);
-  view()->Settings.PcdSize = 1;
+  view()->Settings().PcdSize = 1;
   view()->OpenImageFile(pcd);
   ASSERT_NE(view()->CurrentDib(), nullptr) << boxes_.only_text();
   EXPECT_EQ(view()->CurrentDib()->BitsPerPixel(), 24);
-  EXPECT_EQ(QSize(view()->ImageWidth, view()->ImageHeight), QSize(384, 256));
+  EXPECT_EQ(QSize(view()->Document().ImageWidth(), view()->Document().ImageHeight()),
+            QSize(384, 256));
   EXPECT_EQ(Title(), "Lumora - " + AsciiLower(pcd) + "(384*256,FULL COLOR)");
 }
 
@@ -293,7 +294,8 @@ TEST_F(ViewerTest, DegenerateImagesNeverCrash) {
     WriteAll(dir_.file(c.name), c.bytes);
     view()->OpenImageFile(dir_.file(c.name));
     Settle();
-    EXPECT_EQ(QSize(view()->ImageWidth, view()->ImageHeight), QSize(120, 90));
+    EXPECT_EQ(QSize(view()->Document().ImageWidth(), view()->Document().ImageHeight()),
+              QSize(120, 90));
     EXPECT_EQ(view()->viewport()->size(), QSize(120, 90));
     (void)Shown();
     for (int id : commands)

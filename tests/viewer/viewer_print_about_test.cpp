@@ -175,13 +175,13 @@ TEST_F(ViewerTest, AboutCommandRunsTheBox) {
 
 TEST_F(ViewerTest, HelpOpensTheShippedFileAndClosesAtExit) {
   view()->Command(CM_HELPCONTENTS);
-  EXPECT_EQ(view()->HelpOpened, 1);
+  EXPECT_EQ(view()->HelpOpened(), 1);
   EXPECT_EQ(boxes_.count(), 0u);
   view()->Command(CM_HELPONHELP);
-  EXPECT_EQ(view()->HelpOpened, 1);
+  EXPECT_EQ(view()->HelpOpened(), 1);
   EXPECT_TRUE(view()->CanClose());
   HelpFilePath = dir_.file("none.hlp");
   view()->Command(CM_HELPCONTENTS);
-  EXPECT_EQ(view()->HelpOpened, 0);
+  EXPECT_EQ(view()->HelpOpened(), 0);
   EXPECT_EQ(boxes_.count(), 1u);
 }

@@ -1,0 +1,70 @@
+// ViewerDocument: the viewer's current picture, apart from any widget. It alone owns the
+// picture's block and its view; every new picture (a file read, a paste, a rotation, a cut) is
+// built in a slot of its own and handed over whole through Adopt, so a failure keeps the last.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "image/dib.h"
+
+class ViewerDocument {
+ public:
+  enum class AdoptResult { kAdopted, kEmpty, kInvalid, kReduceFailed, kRefused };
+  // The last word of whoever shows the picture (the screen copy could not be made: false).
+  using Acceptor = std::function<bool(const TDib&)>;
+  // Whether a 24-bit picture is reduced to 256 colours on a screen of 8 or fewer bits.
+  enum class Reduction { kForScreen, kNever };
+
+  ViewerDocument();
+
+  // The screen's bits per pixel that decides the reduction (24 until told).
+  void SetScreenBits(int bits) { screen_bits_ = bits; }
+
+  // Makes `picture` the current picture and frees the previous one. An empty slot, a block that
+  // is no packed DIB, a failed reduction or a refusal of the acceptor leaves the current picture
+  // as it was. Every new picture comes through here.
+  AdoptResult Adopt(DibSlot&& picture, Reduction reduction = Reduction::kForScreen);
+  // The acceptor asked before every adoption (none: all are accepted).
+  void SetAcceptor(Acceptor acceptor) { acceptor_ = std::move(acceptor); }
+  // Forgets the current picture (and frees its block).
+  void Release();
+
+  // Readers by format: true when a picture was adopted; failures show the readers' boxes.
+  // A reader that fails after it made its block hands over the part it read.
+  bool LoadBmp(const std::string& path);
+  bool LoadJpeg(const std::string& path);
+  bool LoadGif(const std::string& path);
+  bool LoadPcd(const std::string& path, int pcd_size);
+
+  // Pixel operations on the current picture; true when the result was adopted.
+  // kind: 0 a quarter turn clockwise, 1 a half turn, 2 a quarter turn counter-clockwise.
+  bool Rotate(int kind);
+  // Two opposite corners in display coordinates at zoom mode `zoom`.
+  bool Crop(int x0, int y0, int x1, int y1, int zoom);
+
+  const TDib* Dib() const { return dib_.get(); }
+  // The block of the current picture (the handle the readers of old filled), or null.
+  LmHandle DibHandle() const { return dib_ ? dib_->Handle() : nullptr; }
+  bool Empty() const { return !dib_; }
+  int32_t ImageWidth() const { return dib_ ? dib_->Width() : 0; }
+  int32_t ImageHeight() const { return dib_ ? dib_->Height() : 0; }
+
+  // The name shown in the caption; null gives "(無題)".
+  void SetName(const char* name);
+  const std::string& Name() const { return name_; }
+  // "Lumora - name(w*h,n色)", "...(w*h,FULL COLOR)", or "Lumora - name" without a picture.
+  std::string Caption() const;
+
+ private:
+  // The view the readers' result gets, after the reduction for the screen when it applies.
+  AdoptResult Prepare(DibSlot& picture, Reduction reduction, std::unique_ptr<TDib>& view) const;
+
+  DibSlot slot_;               // owns the block
+  std::unique_ptr<TDib> dib_;  // a view over slot_'s block, never owning it
+  std::string name_;
+  int screen_bits_ = 24;
+  Acceptor acceptor_;
+};
