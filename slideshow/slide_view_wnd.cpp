@@ -1,0 +1,158 @@
+#include "slideshow/slide_view_wnd.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QScreen>
+
+#include "image/image_texts.h"
+#include "platform/message_box.h"
+#include "platform/tick.h"
+#include "settings/gui/centre_on_desktop.h"
+#include "slideshow/my_bmp_file.h"
+#include "slideshow/slide_list.h"
+#include "slideshow/slide_state.h"
+#include "slideshow/slide_texts.h"
+#include "slideshow/slide_timing.h"
+
+namespace {
+
+QRect ScreenOf(QWidget* viewer) {
+  QScreen* screen = viewer ? viewer->screen() : nullptr;
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  return screen ? screen->geometry() : QRect(0, 0, 640, 480);
+}
+
+}  // namespace
+
+SlideViewWnd::SlideViewWnd(QWidget* viewer, const char* title, const TViewSettings& settings,
+                           const SlideShowEnv& env)
+    : QWidget(viewer, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      settings_(settings),
+      env_(env),
+      screen_(ScreenOf(viewer)) {
+  setObjectName(kSlideWindowClass);
+  setWindowTitle(QString::fromUtf8(title));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_InputMethodEnabled, false);
+  // Above the settings dialog that may have started it, and the only window taking input.
+  setWindowModality(Qt::ApplicationModal);
+  QPalette black = palette();
+  black.setColor(QPalette::Window, Qt::black);
+  setPalette(black);
+  setAutoFillBackground(false);
+  QGuiApplication::setOverrideCursor(Qt::BlankCursor);
+  cursor_hidden_ = true;
+
+  const SlideTiming timing = ComputeSlideTiming(settings.SlideSeconds);
+  TicksPerImage = timing.ticks_per_image;
+  EffectSteps = timing.effect_steps;
+  list_ = BuildSlideList(settings, env.ini_path, env.gif_bound);
+  SlideGenerator().Start(GetTickCount());
+  timer_.setTimerType(Qt::PreciseTimer);
+  timer_.setInterval(kSlideTimerMs);
+  connect(&timer_, &QTimer::timeout, this, &SlideViewWnd::OnTimer);
+}
+
+SlideViewWnd::~SlideViewWnd() {
+  timer_.stop();
+  SlideReady = 0;
+  if (ime_was_enabled_) QGuiApplication::inputMethod()->update(Qt::ImEnabled);
+  image_.reset();  // the dissolve's map goes with the picture
+  ShowCursorOnce();
+}
+
+void SlideViewWnd::ShowCursorOnce() {
+  if (!cursor_hidden_) return;
+  cursor_hidden_ = false;
+  QGuiApplication::restoreOverrideCursor();
+}
+
+void SlideViewWnd::EndLater() {
+  QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
+void SlideViewWnd::Create() {
+  CentreOnDesktop(this);
+  if (Count() <= 0) {
+    ShowCursorOnce();
+    lm_message_box(kSlideEmptyListText, kSlideAppCaption, LM_MB_OK);
+    EndLater();
+    return;
+  }
+  setGeometry(screen_);
+  canvas_ = std::make_unique<SlideCanvas>(screen_.size());
+  QWidget* focus = QApplication::focusWidget();
+  ime_was_enabled_ = focus && focus->testAttribute(Qt::WA_InputMethodEnabled);
+  show();
+  activateWindow();
+  timer_.start();
+}
+
+void SlideViewWnd::OnTimer() {
+  if (SlideReady != 1) return;
+  RunTick();
+}
+
+bool SlideViewWnd::ChangeImage() {
+  SlideIndex = NextSlideIndex(SlideIndex, Count(), SlideRestart == 1, settings_.DisplayOrder != 0,
+                              SlideGenerator());
+  SlideRestart = 0;
+  const std::string& path = list_[static_cast<size_t>(SlideIndex - 1)];
+  image_.reset();
+  image_ = std::make_unique<MyBMPFile>(path, this, settings_, env_.screen_bits, env_.gif_bound);
+  if (!image_->HasImage()) {
+    ShowCursorOnce();
+    lm_message_box(FormatWithPath(kSlideCantOpenFormat, path).c_str(), kSlideCantOpenCaption,
+                   LM_MB_OK | LM_MB_ICONWARNING);
+    EndLater();
+    return false;
+  }
+  const SlidePlace at = PlaceSlide(image_->Width(), image_->Height(), screen_.width(),
+                                   screen_.height(), settings_.DisplayPosition != 0,
+                                   SlideGenerator());
+  previous_ = current_;
+  current_ = {at.y, at.x, at.x + image_->Width(), at.y + image_->Height()};
+  SlideEffect = ChooseSlideEffect(settings_.EffectMode, SlideGenerator());
+  return true;
+}
+
+void SlideViewWnd::RunTick() {
+  if (SlideRestart == 1) SlideTick = 0;
+  if (Count() < 1) return;
+  SlideReady = 0;
+  if (SlideTick == 0 && !ChangeImage()) return;  // SlideReady stays 0 until the window goes
+  if (image_ && (SlideEffect != EffectNone || SlideTick == 0)) {
+    const EffectInput in{SlideEffect,   image_->Width(), image_->Height(), current_.left,
+                         current_.top,  SlideTick,       TicksPerImage,    EffectSteps,
+                         previous_};
+    RunEffect(in, image_->Dissolve(), SlideGenerator(), tick_);
+    image_->RealizeImagePalette(true);
+    const QRegion changed = canvas_->Apply(tick_, image_->Picture());
+    if (!changed.isEmpty()) update(changed);
+  }
+  if (++SlideTick >= TicksPerImage) SlideTick = 0;
+  SlideReady = 1;
+}
+
+void SlideViewWnd::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  if (!canvas_) {
+    painter.fillRect(event->rect(), Qt::black);
+    return;
+  }
+  for (const QRect& r : event->region()) painter.drawImage(r.topLeft(), canvas_->Image(), r);
+}
+
+void SlideViewWnd::keyPressEvent(QKeyEvent*) {
+  EndLater();
+}
+
+void SlideViewWnd::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton) EndLater();
+}
