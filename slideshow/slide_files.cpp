@@ -11,14 +11,12 @@
 #include <set>
 #include <utility>
 
-const SlideKindRow kSlideKinds[] = {
-    {"*.jp*", ".jp", true, SlideKind::kJpeg, false},
-    {"*.bmp", ".bmp", false, SlideKind::kBmp, false},
-    {"*.dib", ".dib", false, SlideKind::kBmp, false},
-    {"*.pcd", ".pcd", false, SlideKind::kPcd, false},
-    {"*.gif", ".gif", false, SlideKind::kGif, true},
+const SlidePattern kSlidePatterns[] = {
+    {"*.jp*", ".jp", true, false},   {"*.bmp", ".bmp", false, false},
+    {"*.dib", ".dib", false, false}, {"*.pcd", ".pcd", false, false},
+    {"*.gif", ".gif", false, true},
 };
-const size_t kSlideKindCount = std::size(kSlideKinds);
+const size_t kSlidePatternCount = std::size(kSlidePatterns);
 
 namespace {
 
@@ -31,20 +29,20 @@ bool SameLetters(std::string_view a, std::string_view b) {
          std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
-// The row of kSlideKinds the name belongs to, or kSlideKindCount.
+// The row of kSlidePatterns the name belongs to, or kSlidePatternCount.
 size_t KindRow(std::string_view name, bool gif_bound) {
   const size_t dot = name.rfind('.');
-  if (dot == std::string_view::npos) return kSlideKindCount;
+  if (dot == std::string_view::npos) return kSlidePatternCount;
   const std::string_view ext = name.substr(dot);
-  for (size_t i = 0; i < kSlideKindCount; ++i) {
-    const SlideKindRow& row = kSlideKinds[i];
+  for (size_t i = 0; i < kSlidePatternCount; ++i) {
+    const SlidePattern& row = kSlidePatterns[i];
     if (row.needs_gif && !gif_bound) continue;
     const std::string_view want(row.ext);
     if (row.prefix ? SameLetters(ext.substr(0, std::min(ext.size(), want.size())), want)
                    : SameLetters(ext, want))
       return i;
   }
-  return kSlideKindCount;
+  return kSlidePatternCount;
 }
 
 // Names in the order users see them listed: letters without regard to case, then bytes.
@@ -81,7 +79,7 @@ FolderEntries ReadFolder(int fd, bool gif_bound) {
       entries.folders.emplace_back(name);
     } else if (type == DT_REG) {
       const size_t row = KindRow(name, gif_bound);
-      if (row < kSlideKindCount) entries.pictures.emplace_back(row, name);
+      if (row < kSlidePatternCount) entries.pictures.emplace_back(row, name);
     }
   }
   closedir(dir);
@@ -127,13 +125,6 @@ class TreeScan {
 };
 
 }  // namespace
-
-SlideKind SlideKindOf(std::string_view path, bool gif_bound) {
-  const size_t slash = path.rfind('/');
-  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-  const size_t row = KindRow(name, gif_bound);
-  return row < kSlideKindCount ? kSlideKinds[row].kind : SlideKind::kNone;
-}
 
 std::string JoinSlidePath(std::string_view dir, std::string_view name) {
   std::string path(dir);

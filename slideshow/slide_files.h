@@ -1,28 +1,22 @@
-// Which files the slide show takes, by extension, in the order the folders are searched; the
-// search of one folder and of a whole tree.
+// The order in which the slide show searches a folder for pictures, and the search of one
+// folder and of a whole tree. Which reader opens a file is image/file_kind.h's business.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-// The readers of the show. A new format is one more kind and one more row of kSlideKinds.
-enum class SlideKind { kNone, kBmp, kJpeg, kPcd, kGif };
-
-struct SlideKindRow {
+// One search pattern. A new format the show reads is one more row of kSlidePatterns.
+struct SlidePattern {
   const char* pattern;  // as the search is described to users
-  const char* ext;      // compared without regard to case, dot included
+  const char* ext;      // the extension from the name's last ".", compared without case
   bool prefix;          // ".jp" takes ".jpg", ".jpeg", ".jpe", ...
-  SlideKind kind;
   bool needs_gif;       // only while the GIF library is bound
 };
 
 // In search order: JPEG, BMP, DIB, Photo CD, GIF.
-extern const SlideKindRow kSlideKinds[];
-extern const size_t kSlideKindCount;
-
-// The reader for `path` by its extension (from its last "."), kNone when there is none.
-SlideKind SlideKindOf(std::string_view path, bool gif_bound);
+extern const SlidePattern kSlidePatterns[];
+extern const size_t kSlidePatternCount;
 
 // `dir` and `name` with one "/" between them ("/" itself takes none).
 std::string JoinSlidePath(std::string_view dir, std::string_view name);

@@ -2,12 +2,12 @@
 
 #include "image/bmp_file.h"
 #include "image/dib.h"
+#include "image/file_kind.h"
 #include "image/gif_library.h"
 #include "image/jpeg_file.h"
 #include "image/pcd_file.h"
 #include "image/pixel_ops.h"
 #include "platform/message_box.h"
-#include "slideshow/slide_files.h"
 #include "slideshow/slide_texts.h"
 
 namespace {
@@ -33,24 +33,24 @@ DibSlot Prepare(DibSlot slot, const std::string& path, int screen_bits, bool lou
   return Prepare(std::move(reduced), path, screen_bits, loud);
 }
 
-DibSlot Read(const std::string& path, SlideKind kind, const SlideLoadOptions& o) {
+DibSlot Read(const std::string& path, FileKind kind, const SlideLoadOptions& o) {
   DibSlot slot;
   int ok = 0;
   switch (kind) {
-    case SlideKind::kBmp:
+    case FileKind::kBmp:
       ok = ReadBmp(path, slot) == BmpStatus::kOk ? 1 : 0;
       break;
-    case SlideKind::kJpeg:
+    case FileKind::kJpeg:
       // The reader quantises for a palette screen itself.
       ok = ReadJpegFile(path, slot, kJpegSlideShow, o.screen_bits);
       break;
-    case SlideKind::kPcd:
+    case FileKind::kPcd:
       ok = ReadPcdFile(path, slot, o.pcd_size, 1);
       break;
-    case SlideKind::kGif:
-      ok = LoadGifFile(path, slot, 1);
+    case FileKind::kGif:
+      if (o.gif_bound) ok = LoadGifFile(path, slot, 1);
       break;
-    case SlideKind::kNone:
+    default:  // movies and anything else: no picture of the show
       break;
   }
   // 1 alone means success: the readers' other codes name the box they showed.
@@ -61,9 +61,9 @@ DibSlot Read(const std::string& path, SlideKind kind, const SlideLoadOptions& o)
 }  // namespace
 
 DibSlot LoadSlidePicture(const std::string& path, const SlideLoadOptions& options) {
-  const SlideKind kind = SlideKindOf(path, options.gif_bound);
+  const FileKind kind = FileKindOf(path);
   DibSlot slot = Read(path, kind, options);
   if (!slot) return {};
-  const bool loud = kind == SlideKind::kPcd || kind == SlideKind::kGif;
+  const bool loud = kind == FileKind::kPcd || kind == FileKind::kGif;
   return Prepare(std::move(slot), path, options.screen_bits, loud);
 }

@@ -35,35 +35,11 @@ std::vector<std::string> Relative(const std::vector<std::string>& paths, const f
   return out;
 }
 
-TEST(SlideKinds, ByTheLastExtensionWithoutRegardToCase) {
-  struct Case {
-    const char* path;
-    bool gif;
-    SlideKind kind;
-  };
-  for (const Case& c : {Case{"/a/b.JPG", false, SlideKind::kJpeg},
-                        Case{"b.jpeg", false, SlideKind::kJpeg},
-                        Case{"b.Jpe", false, SlideKind::kJpeg},
-                        Case{"b.jp", false, SlideKind::kJpeg},
-                        Case{"b.bmp", false, SlideKind::kBmp},
-                        Case{"b.DIB", false, SlideKind::kBmp},
-                        Case{"b.pcd", false, SlideKind::kPcd},
-                        Case{"b.gif", true, SlideKind::kGif},
-                        Case{"b.gif", false, SlideKind::kNone},
-                        Case{"b.jpg.txt", false, SlideKind::kNone},
-                        Case{"b.bmpx", false, SlideKind::kNone},
-                        Case{"/a.jpg/b", false, SlideKind::kNone},
-                        Case{"noext", false, SlideKind::kNone}}) {
-    SCOPED_TRACE(c.path);
-    EXPECT_EQ(SlideKindOf(c.path, c.gif), c.kind);
-  }
-}
-
 TEST(SlideFolderSearch, KindsInOrderThenSubfoldersDepthFirstWithoutLooping) {
   TempDir dir;
   const fs::path root = dir.path();
   for (const char* name : {"Z.JPG", "x.jpg", "b.bmp", "a.dib", "p.PCD", "g.gif", "t.txt",
-                           "y.jpeg", ".hidden.jpg"})
+                           "y.jpeg", ".hidden.jpg", "w.jpg.txt", "v.bmpx", "noext"})
     Touch(root / name);
   ASSERT_EQ(mkfifo((root / "fifo.jpg").c_str(), 0600), 0);  // never listed: it would block
   fs::create_directories(root / "sub" / "deeper");
@@ -180,6 +156,7 @@ TEST(SlideLoad, ReadsEachKindSilentlyAndReducesForAPaletteScreen) {
   jpeg.samples = PhotoRgb(40, 30);
   WriteAll(dir.file("p.jpeg"), EncodeJpeg(jpeg));
   WriteAll(dir.file("p.txt"), MakeBmp(bmp));
+  WriteAll(dir.file("p.gif"), MakeBmp(bmp));  // refused while no GIF library is bound
   WriteAll(dir.file("bad.jpg"), {'n', 'o', 't'});
   WriteAll(dir.file("bad.dib"), {'B', 'M'});
   ASSERT_EQ(mkfifo(dir.file("fifo.jpg").c_str(), 0600), 0);
@@ -191,7 +168,7 @@ TEST(SlideLoad, ReadsEachKindSilentlyAndReducesForAPaletteScreen) {
     int bits;  // 0: refused
   };
   for (const Case& c : {Case{"p.BMP", 24, 24}, Case{"p.BMP", 8, 8}, Case{"p.jpeg", 32, 24},
-                        Case{"p.jpeg", 8, 8}, Case{"p.txt", 24, 0}, Case{"missing.jpg", 24, 0},
+                        Case{"p.jpeg", 8, 8}, Case{"p.txt", 24, 0}, Case{"missing.jpg", 24, 0}, Case{"p.gif", 24, 0},
                         Case{"bad.dib", 24, 0}, Case{"fifo.jpg", 24, 0}}) {
     SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(c.screen_bits));
     DibSlot slot = LoadSlidePicture(dir.file(c.name), {1, c.screen_bits, false});
