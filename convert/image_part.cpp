@@ -8,6 +8,7 @@
 #include "convert/output_file.h"
 #include "convert/output_names.h"
 #include "platform/message_box.h"
+#include "platform/pixel_limit.h"
 #include "settings/view_settings.h"
 
 namespace {
@@ -80,9 +81,11 @@ void AveragePixel(uint8_t* dst, const uint8_t* a, const uint8_t* b) {
   for (int c = 0; c < 3; ++c) dst[c] = Average(a[c], b[c]);
 }
 
-// A fresh 24-bit picture block (its header written), or null; shows nothing.
+// A fresh 24-bit picture block (its header written), or null; shows nothing. The result of a
+// resize is held to the pixel limit as a picture read from a file is.
 LmHandle NewBlock24(uint32_t width, uint32_t height) {
   if (width > kMaxDibDimension || height > kMaxDibDimension) return nullptr;
+  if (!lm_pixels_allowed(width, height)) return nullptr;
   const DibHeaders h = BuildDibHeaders(24, width, height);
   LmHandle block = lm_block_alloc(kDibHeaderSize + static_cast<size_t>(h.stride) * height);
   if (block) std::memcpy(lm_block_lock(block), &h.header, sizeof h.header);

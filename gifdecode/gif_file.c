@@ -10,6 +10,7 @@
 #include "gifdecode/gif_messages.h"
 #include "gifdecode/gif_rows.h"
 #include "gifdecode/picdecode.h"
+#include "platform/pixel_limit.h"
 
 #define PICDECODE_EXPORT __attribute__((visibility("default")))
 
@@ -76,6 +77,7 @@ static int read_table(GifLoad* load, uint8_t flags, uint8_t* quads) {
 /* A zero-filled 8-bit block with its header, locked once; it replaces the slot's block. */
 static uint8_t* new_block(GifLoad* load, uint32_t width, uint32_t height, uint32_t* stride) {
   *stride = gif_dib_stride(width);
+  if (!lm_pixels_allowed(width, height)) return NULL;
   const size_t room = SIZE_MAX - kGifDibHeaderSize - kGifDibTableSize;
   if (height && *stride > room / height) return NULL; /* only where size_t is 32 bits */
   const size_t image = (size_t)*stride * height;
@@ -97,7 +99,7 @@ static uint8_t* new_block(GifLoad* load, uint32_t width, uint32_t height, uint32
  * the load. */
 static int decode_image(GifLoad* load) {
   uint8_t desc[kDescriptorSize];
-  if (!gif_input_read(&load->in, desc, sizeof desc)) return kGifNotGif;
+  if (!gif_input_read(&load->in, desc, sizeof desc)) return kGifReadError;
   const uint32_t width = gif_le16(desc + 4), height = gif_le16(desc + 6);
   uint32_t stride;
   uint8_t* start = new_block(load, width, height, &stride);
@@ -140,12 +142,16 @@ static int read_blocks(GifLoad* load, int version89) {
   return load->images == 0 && version89 ? 2 : 1;
 }
 
+/* Past a valid signature, a file cut anywhere (the screen, a table, a descriptor, the data)
+ * is a read error, never "not a GIF". */
 static int load_file(GifLoad* load) {
   uint8_t head[kHeaderSize + kScreenSize];
-  if (!gif_input_read(&load->in, head, sizeof head)) return kGifNotGif;
-  const int version87 = memcmp(head, "GIF87a", kHeaderSize) == 0;
-  const int version89 = memcmp(head, "GIF89a", kHeaderSize) == 0;
+  const int whole = gif_input_read(&load->in, head, sizeof head);
+  const size_t got = load->in.pos < kHeaderSize ? load->in.pos : kHeaderSize;
+  const int version87 = got == kHeaderSize && memcmp(head, "GIF87a", kHeaderSize) == 0;
+  const int version89 = got == kHeaderSize && memcmp(head, "GIF89a", kHeaderSize) == 0;
   if (!version87 && !version89) return kGifNotGif;
+  if (!whole) return kGifReadError;
   load->global_entries = table_entries(head[10]);
   load->in.pos = kGlobalTableOffset + (size_t)load->global_entries * 3;
   return read_blocks(load, version89);

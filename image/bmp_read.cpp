@@ -9,6 +9,7 @@
 
 #include "image/bmp_source.h"
 #include "image/channel_scale.h"
+#include "platform/pixel_limit.h"
 
 namespace {
 
@@ -344,6 +345,7 @@ BmpStatus ReadBmp(BmpSource& src, DibSlot& slot) {
   const uint32_t stride = DibStride(l.rule->out_bits, width);
   const uint64_t out_size = uint64_t{stride} * height;
   if (BmpStatus s = CheckPixelData(l, src.Size(), out_size); s != BmpStatus::kOk) return s;
+  if (!lm_pixels_allowed(width, height)) return BmpStatus::kNoMemory;
 
   uint8_t raw_table[256 * 4];
   if (!src.ReadAt(l.table_offset, raw_table, size_t{l.entries} * l.entry_size))

@@ -9,6 +9,7 @@
 #include "image/jpeg_file.h"
 #include "image/jpeg_support.h"
 #include "platform/message_box.h"
+#include "platform/pixel_limit.h"
 #include "platform/regular_file.h"
 
 namespace {
@@ -82,7 +83,7 @@ uint32_t BlockBits(const jpeg_decompress_struct& cinfo) {
 bool AllocateBlock(jpeg_decompress_struct& cinfo, ReadJob& job) {
   const uint32_t bits = BlockBits(cinfo);
   const uint32_t w = cinfo.output_width, h = cinfo.output_height;
-  if (w > 0 && h > 0 && w <= kMaxDibDimension && h <= kMaxDibDimension) {
+  if (w > 0 && h > 0 && w <= kMaxDibDimension && h <= kMaxDibDimension && lm_pixels_allowed(w, h)) {
     const DibHeaders headers = BuildDibHeaders(bits, w, h);
     const size_t table = bits == 8 ? 4 * 256 : 0;
     const size_t size = kDibHeaderSize + table + size_t{headers.stride} * h;

@@ -1,6 +1,7 @@
 #include "image/packed_dib.h"
 
 #include "platform/message_box.h"
+#include "platform/pixel_limit.h"
 
 DibHeaders BuildDibHeaders(uint32_t bits, uint32_t width, uint32_t height) {
   const uint32_t w = static_cast<uint16_t>(width);
@@ -26,7 +27,8 @@ uint32_t DibEntryCount(const BitmapInfoHeader& info) {
 
 LmHandle AllocDibBlock(uint32_t bits, uint32_t width, uint32_t height) {
   LmHandle block = nullptr;
-  if (width > 0 && height > 0 && width <= kMaxDibDimension && height <= kMaxDibDimension) {
+  if (width > 0 && height > 0 && width <= kMaxDibDimension && height <= kMaxDibDimension &&
+      lm_pixels_allowed(width, height)) {
     const DibHeaders h = BuildDibHeaders(bits, width, height);
     const size_t table = bits == 8 ? 4 * 256 : 0;
     block = lm_block_alloc(kDibHeaderSize + table + static_cast<size_t>(h.stride) * height);

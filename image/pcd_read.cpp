@@ -11,6 +11,7 @@
 #include "image/pcd_file.h"
 #include "image/pixel_ops.h"
 #include "platform/message_box.h"
+#include "platform/pixel_limit.h"
 #include "platform/regular_file.h"
 
 namespace {
@@ -131,6 +132,7 @@ bool ReadPicture(std::FILE* f, const PcdResolution& r, LmHandle block) {
 }
 
 LmHandle AllocateBlock(const PcdResolution& r) {
+  if (!lm_pixels_allowed(r.width, r.height)) return nullptr;
   const DibHeaders h = BuildDibHeaders(24, r.width, r.height);
   LmHandle block = lm_block_alloc(kDibHeaderSize + size_t{h.stride} * r.height);
   if (block) std::memcpy(lm_block_lock(block), &h.header, sizeof h.header), lm_block_unlock(block);

@@ -37,6 +37,9 @@ inline constexpr char kKeyFilerLink[] = "FilerUse";
 // "環境設定": the toolbar choice of the settings dialog.
 inline constexpr char kKeyToolbar[] = "ﾂｰﾙﾊﾞｰ";
 inline constexpr int kDefaultToolbar = 1;
+// "環境設定": the largest picture the readers accept, in pixels (a key of ours; absent, 0 or
+// negative: the built-in limit).
+inline constexpr char kKeyMaxPixels[] = "MaxPixels";
 
 // "画像ﾃﾞｨﾚｸﾄﾘ": the slide show's image folder (default empty).
 inline constexpr char kKeyImageDir[] = "ﾃﾞｨﾚｸﾄﾘ";

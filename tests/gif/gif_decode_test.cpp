@@ -214,12 +214,9 @@ TEST(GifDecode, SignatureAndHeaderChecks) {
     bool boxed;
   };
   auto with_signature = [](const char* sig) { return GifWriter(1, 1, sig).Bytes(); };
-  std::vector<uint8_t> short_screen = with_signature("GIF89a");
-  short_screen.resize(12);
   const Case cases[] = {
       {"GIF88a", with_signature("GIF88a"), 201, 0, true},
       {"lower case", with_signature("gif89a"), 201, 0, true},
-      {"short screen descriptor", short_screen, 201, 0, true},
       {"empty file", {}, 201, 0, true},
       {"GIF87a without images", with_signature("GIF87a"), 1, 1, false},
       {"GIF89a without images", with_signature("GIF89a"), 2, 2, false},
@@ -242,6 +239,27 @@ TEST(GifDecode, SignatureAndHeaderChecks) {
       } else {
         EXPECT_EQ(boxes.count(), 0u) << c.name;
       }
+    }
+  }
+}
+
+// Past a valid signature, a file cut anywhere (screen, global table, extension, descriptor,
+// local table, code size, data, before the trailer) is a read error, in both modes.
+TEST(GifDecode, CutAnywhereAfterTheSignatureIsAReadError) {
+  GifImage image = PlainImage(5, 4, 4);
+  image.interlaced = true;
+  image.local_table = GifTestPalette(4);
+  const std::vector<uint8_t> whole = GifWriter(5, 4)
+                                         .GlobalTable(GifTestPalette(2))
+                                         .Extension(0xF9, {0, 0, 0, 0})
+                                         .Image(image)
+                                         .Bytes();
+  for (size_t size = 6; size < whole.size(); ++size) {
+    const std::vector<uint8_t> cut(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(size));
+    for (int quiet : {0, 1}) {
+      MessageRecorder boxes;
+      EXPECT_EQ(DecodeGifBytes(cut, quiet).result, 202) << size << " bytes, quiet " << quiet;
+      EXPECT_EQ(boxes.only_text(), quiet ? "" : kReadError) << size;
     }
   }
 }

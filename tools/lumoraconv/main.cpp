@@ -12,7 +12,9 @@
 #include "image/gif_library.h"
 #include "movie/movie_listing.h"
 #include "platform/message_box.h"
+#include "platform/pixel_limit.h"
 #include "settings/ini_path.h"
+#include "settings/max_pixels.h"
 #include "tools/lumoraconv/progress_line.h"
 #include "tools/lumoraconv/tool_args.h"
 #include "tools/lumoraconv/tool_plan.h"
@@ -107,6 +109,7 @@ int Convert(const ToolArgs& args) {
     std::cerr << "lumoraconv: " << error << "\n";
     return kExitUsage;
   }
+  lm_set_max_pixels(args.max_pixels.value_or(LoadMaxPixels(ini)));
   ConversionOptions options;
   options.Settings = ApplySettingOptions(args, LoadViewSettings(ini));
   options.OutputFormat = args.format;

@@ -2,6 +2,7 @@
 // file is read first and every option given overrides its value.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -25,6 +26,7 @@ struct ToolArgs {
   std::optional<int> min_width, min_height;
   std::optional<int> border[6];  // RLO RHI GLO GHI BLO BHI
   int jobs = 0;                  // 0: one per core
+  std::optional<uint64_t> max_pixels;  // --max-pixels: over the settings' "MaxPixels"
   bool quiet = false;
   bool yes = false;
 };
