@@ -9,6 +9,7 @@ packages=(
   xvfb xauth fonts-ipafont-gothic
   libgif-dev libjpeg-turbo-progs imagemagick ghostscript
   libspng-dev qt6-translations-l10n
+  time xxd
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -14,6 +14,8 @@
 #include "image/gif_library.h"
 #include "movie/cast_list.h"
 #include "platform/message_box.h"
+#include "platform/pixel_limit.h"
+#include "settings/max_pixels.h"
 #include "viewer/browse_entry.h"
 #include "viewer/browse_host.h"
 #include "viewer/dib_image.h"
@@ -44,6 +46,7 @@ TBmpViewWindow::TBmpViewWindow(ViewerServices* services)
   const QScreen* screen = QGuiApplication::primaryScreen();
   ScreenBitsPerPixel = screen ? screen->depth() : 24;
   settings_ = LoadViewSettings(IniFilePath);
+  lm_set_max_pixels(LoadMaxPixels(IniFilePath));
   settings_.JpegQuality = std::clamp(settings_.JpegQuality, 0, 100);
   ApplyMovieMinimumSize();
   doc_.SetAcceptor([this](const TDib& dib) { return MakeDeviceBitmap(dib); });
