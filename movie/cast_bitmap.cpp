@@ -7,6 +7,7 @@
 
 #include "image/channel_scale.h"
 #include "movie/movie_texts.h"
+#include "platform/install_dirs.h"
 #include "platform/message_box.h"
 #include "platform/regular_file.h"
 
@@ -26,9 +27,8 @@ int ReadClut(MovieFile& file, uint32_t pos, uint32_t len, RgbQuad table[256]) {
 }
 
 int LoadPaletteFile(RgbQuad table[256], const std::string& program_dir) {
-  std::string path = program_dir;
-  if (!path.empty() && path.back() != '/') path += '/';
-  path += kPaletteFileName;
+  // Beside the program first, then the copy an installed program ships.
+  const std::string path = FindProgramFile(program_dir, kPaletteFileName);
   std::FILE* f = OpenRegularFileStream(path);
   if (!f) {
     lm_message_box(kPaletteFileText, kPlainCaption, LM_MB_OK);

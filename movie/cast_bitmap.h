@@ -22,8 +22,9 @@ int DecodeCastBitmap(size_t i, DibSlot& slot, const CastBitmapList& list, MovieF
 // Fills the 256-entry DIB colour table from the "CLUT" chunk at pos (entries in stored order,
 // at most 256; the rest black). Returns 0, or mvReadError after its message.
 int ReadClut(MovieFile& file, uint32_t pos, uint32_t len, RgbQuad table[256]);
-// Reads program_dir + "paldata1.dat" (up to 1024 bytes; the rest black) into table; 1 when read, 0
-// (after its message) when it cannot be opened.
+// Reads program_dir + "paldata1.dat", or the installed data folder's copy when there is none
+// beside the program (up to 1024 bytes; the rest black), into table; 1 when read, 0 (after its
+// message) when it cannot be opened.
 int LoadPaletteFile(RgbQuad table[256], const std::string& program_dir);
 
 // Director's "System - Mac" and "System - Win" palettes, in Director's order, as DIB entries.

@@ -10,6 +10,8 @@ packages=(
   libgif-dev libjpeg-turbo-progs imagemagick ghostscript
   libspng-dev qt6-translations-l10n
   time xxd
+  desktop-file-utils appstream shared-mime-info libglib2.0-bin librsvg2-bin x11-utils man-db
+  dpkg-dev file lintian
 )
 missing=()
 for p in "${packages[@]}"; do

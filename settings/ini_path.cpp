@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "platform/install_dirs.h"
 #include "platform/path_split.h"
 
 namespace {
@@ -48,7 +49,10 @@ std::string ComputeIniFilePath(const std::string& program_path, const char* xdg_
   const PathParts parts = SplitPath(program_path);
   const std::string beside = IniPathBeside(program_path);
   const std::string config = ConfigFolder(xdg_config_home, home);
-  if (FolderWritable(parts.dir) || config.empty()) return beside;
+  // A file beside the program that may be written wins (portable use); an installed copy
+  // never makes one there, even where it could (root).
+  if (access(beside.c_str(), W_OK) == 0 || config.empty()) return beside;
+  if (InstalledDataDir(parts.dir).empty() && FolderWritable(parts.dir)) return beside;
   const std::string folder = config + "/lumora";
   MakeFolders(folder);
   return folder + "/" + parts.name + ".ini";

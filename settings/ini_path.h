@@ -8,9 +8,10 @@
 // The program path with its extension replaced by ".ini" (added when it has none).
 std::string IniPathBeside(std::string_view program_path);
 
-// IniPathBeside(program_path) when its folder is writable; otherwise <config>/lumora/<name>.ini,
-// <config> being xdg_config_home when it is an absolute path, else home + "/.config". The
-// folder is created when missing. Either environment value may be null.
+// IniPathBeside(program_path) when that file exists and is writable, or when the program is not
+// installed (no share/lumora/ beside its bin/) and its folder is writable; otherwise
+// <config>/lumora/<name>.ini, <config> being xdg_config_home when it is an absolute path, else
+// home + "/.config". The folder is created when missing. Either environment value may be null.
 std::string ComputeIniFilePath(const std::string& program_path, const char* xdg_config_home,
                                const char* home);
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/install_dirs.h"
 #include "platform/path_split.h"
 #include "settings/ini_path.h"
 
@@ -27,7 +28,7 @@ std::string RunningProgramPath(const std::string& fallback) {
 void InitProgramPaths(const std::string& program_path) {
   const PathParts parts = SplitPath(program_path);
   ProgramDir = parts.drive + (parts.dir.empty() ? std::string("./") : parts.dir);
-  HelpFilePath = ProgramDir + kHelpFileName;
+  HelpFilePath = FindProgramFile(ProgramDir, kHelpFileName);  // beside, else share/lumora/
   IniFilePath =
       ComputeIniFilePath(program_path, std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
 }

@@ -7,7 +7,7 @@
 class TavoraFrame;
 
 extern std::string IniFilePath;   // the settings file
-extern std::string HelpFilePath;  // ProgramDir + "lumora.hlp"
+extern std::string HelpFilePath;  // "lumora.hlp" beside the program or in the data folder
 extern std::string ProgramDir;    // the program's folder, ending with '/'
 extern std::string CmdLineFile;   // the file named on the command line, or ""
 extern int ShowToolbar;

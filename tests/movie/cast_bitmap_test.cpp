@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "platform/install_dirs.h"
 #include "tests/movie/movie_test_util.h"
 #include "tests/support/message_recorder.h"
 
@@ -260,6 +263,24 @@ TEST(CastBitmap, ShortPaletteFileFillsItsEntries) {
   for (int i = 16; i < 256; ++i) EXPECT_EQ(RgbOf(p.colours()[i]), (Rgb{0, 0, 0}));
   // The chosen file wins over the palette the member names, but not over its own table.
   EXPECT_EQ(p.at(1, 0), (Rgb{63, 62, 61}));
+}
+
+TEST(CastBitmap, InstalledProgramReadsTheShippedPaletteFileUnlessOneLiesBesideIt) {
+  TempDir prefix;
+  const std::filesystem::path bin = prefix.path() / "bin";
+  const std::filesystem::path data = bin / LUMORA_DATA_FROM_BIN;
+  std::filesystem::create_directories(bin);
+  std::filesystem::create_directories(data);
+  std::vector<uint8_t> shipped(1024, 0x11), beside(1024, 0x22);
+  WriteAll((data / "paldata1.dat").string(), shipped);
+  BitmapSpec b = Pixels(8, 2, 1, {0, 1});
+  Decoded from_data(OneMember(b), palFile, bin.string());
+  ASSERT_EQ(from_data.result, 0);
+  EXPECT_EQ(from_data.picture().at(0, 0), (Rgb{0x11, 0x11, 0x11}));
+  WriteAll((bin / "paldata1.dat").string(), beside);
+  Decoded from_bin(OneMember(b), palFile, bin.string());
+  ASSERT_EQ(from_bin.result, 0);
+  EXPECT_EQ(from_bin.picture().at(0, 0), (Rgb{0x22, 0x22, 0x22}));
 }
 
 TEST(CastBitmap, ShortCodedDataReadsOnIntoTheFollowingBytes) {

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "platform/install_dirs.h"
 #include "tests/support/test_files.h"
 
 namespace {
@@ -46,12 +47,35 @@ TEST(IniPath, MovesToTheUsersConfigFolderWhenTheProgramsFolderIsNotWritable) {
   EXPECT_EQ(ComputeIniFilePath(program, nullptr, nullptr), IniPathBeside(program));
 }
 
+TEST(IniPath, InstalledProgramKeepsItsSettingsInTheConfigFolder) {
+  // bin/ beside the data folder is an installed copy: its folder may be writable (root), yet
+  // no settings file is made there; one that exists and may be written wins (portable use).
+  TempDir prefix;
+  const std::string bin = prefix.file("bin");
+  std::filesystem::create_directories(bin);
+  std::filesystem::create_directories(std::filesystem::path(bin) / LUMORA_DATA_FROM_BIN);
+  const std::string xdg = prefix.file("xdg");
+  EXPECT_EQ(ComputeIniFilePath(bin + "/lumora32", xdg.c_str(), nullptr),
+            xdg + "/lumora/lumora32.ini");
+  WriteAll(bin + "/lumora32.ini", {});
+  EXPECT_EQ(ComputeIniFilePath(bin + "/lumora32", xdg.c_str(), nullptr), bin + "/lumora32.ini");
+}
+
 TEST(IniPath, ReadOnlyProgramFolder) {
   if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
   TempDir dir;
   const std::string bin = dir.file("bin");
   std::filesystem::create_directory(bin);
   chmod(bin.c_str(), 0555);
+  EXPECT_EQ(ComputeIniFilePath(bin + "/lumora32", dir.file("xdg").c_str(), nullptr),
+            dir.file("xdg") + "/lumora/lumora32.ini");
+  // A writable settings file in the read-only folder still wins; a read-only one does not.
+  chmod(bin.c_str(), 0755);
+  WriteAll(bin + "/lumora32.ini", {});
+  chmod(bin.c_str(), 0555);
+  EXPECT_EQ(ComputeIniFilePath(bin + "/lumora32", dir.file("xdg").c_str(), nullptr),
+            bin + "/lumora32.ini");
+  chmod((bin + "/lumora32.ini").c_str(), 0444);
   EXPECT_EQ(ComputeIniFilePath(bin + "/lumora32", dir.file("xdg").c_str(), nullptr),
             dir.file("xdg") + "/lumora/lumora32.ini");
   chmod(bin.c_str(), 0755);

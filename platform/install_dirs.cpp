@@ -1,0 +1,39 @@
+#include "platform/install_dirs.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+namespace {
+
+std::string WithSlash(const std::string& dir) {
+  if (dir.empty()) return "./";
+  return dir.back() == '/' ? dir : dir + '/';
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+std::string InstalledDataDir(const std::string& program_dir) {
+  const std::filesystem::path data =
+      std::filesystem::path(WithSlash(program_dir) + LUMORA_DATA_FROM_BIN).lexically_normal();
+  const std::string dir = data.string();
+  return IsFolder(dir) ? WithSlash(dir) : std::string();
+}
+
+std::string FindProgramFile(const std::string& program_dir, const std::string& name) {
+  const std::string beside = WithSlash(program_dir) + name;
+  if (Exists(beside)) return beside;
+  const std::string data = InstalledDataDir(program_dir);
+  if (!data.empty() && Exists(data + name)) return data + name;
+  return beside;
+}
