@@ -1,0 +1,26 @@
+// PNG reading into a PackedDib and writing from one, on libspng.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "image/dib.h"
+
+// 1 on success, 0 on failure. Palette pictures and grey pictures of 8 bits or fewer become
+// 8-bit blocks with their colour table; other grey pictures 8-bit blocks with a grey table,
+// colour pictures 24-bit blocks. 16-bit samples are reduced to 8 and transparency is composited
+// over white. The slot takes the block only once the picture is complete, so a corrupt file
+// leaves it as it was. Unless quiet, a failure shows "can't open <path>" (or the memory box).
+int ReadPngFile(const std::string& path, DibSlot& slot, bool quiet);
+// The same reader over bytes in memory; always quiet.
+int ReadPngMemory(const uint8_t* data, size_t size, DibSlot& slot);
+
+// Writes 1-, 4- and 8-bit blocks as palette PNG with their colour table and 24-bit blocks as
+// RGB; with an `alpha` plane (width x height bytes, rows from the top) that does not hold one
+// value throughout, a 24-bit block is written as RGBA. The file is written beside its name and
+// renamed over it, so a failed write leaves nothing. False when it cannot.
+bool WritePngFile(const TDib& source, const std::string& path, const uint8_t* alpha = nullptr);
+
+// True when the plane of `count` bytes holds more than one value.
+bool AlphaVaries(const uint8_t* alpha, size_t count);

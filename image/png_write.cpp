@@ -1,0 +1,138 @@
+// WritePngFile: rows go to the library one at a time from the top, turned from the block's
+// blue-green-red (or packed indexes, which PNG packs the same way) into PNG order.
+#include <spng.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "image/png_file.h"
+
+namespace {
+
+struct ContextFree {
+  void operator()(spng_ctx* ctx) const { spng_ctx_free(ctx); }
+};
+using Context = std::unique_ptr<spng_ctx, ContextFree>;
+
+struct Layout {
+  spng_ihdr ihdr{};
+  size_t row_len = 0;
+  bool rgba = false;
+};
+
+bool IsIndexed(int bits) {
+  return bits == 1 || bits == 4 || bits == 8;
+}
+
+// The highest index a row of `bits` uses, so that PLTE covers every pixel.
+unsigned HighestIndex(const TDib& dib) {
+  const int bits = dib.BitsPerPixel();
+  const unsigned per_byte = 8 / static_cast<unsigned>(bits), mask = (1u << bits) - 1;
+  unsigned high = 0;
+  for (int y = 0; y < dib.Height(); ++y) {
+    const uint8_t* row = dib.Row(y);
+    for (int x = 0; x < dib.Width(); ++x) {
+      const unsigned shift = 8 - static_cast<unsigned>(bits) * (x % per_byte + 1);
+      high = std::max(high, (row[x / per_byte] >> shift) & mask);
+    }
+  }
+  return high;
+}
+
+bool SetPalette(spng_ctx* ctx, const TDib& dib) {
+  spng_plte plte{};
+  const uint32_t limit = 1u << dib.BitsPerPixel();
+  const uint32_t count = std::min(dib.NumColors(), limit);
+  plte.n_entries = std::max(count, HighestIndex(dib) + 1);
+  for (uint32_t i = 0; i < count; ++i) {
+    const RgbQuad& c = dib.Colors()[i];
+    plte.entries[i] = {c.red, c.green, c.blue, 255};
+  }
+  return spng_set_plte(ctx, &plte) == 0;
+}
+
+void RgbRow(const uint8_t* in, const uint8_t* alpha, uint32_t w, uint8_t* out) {
+  for (uint32_t x = 0; x < w; ++x, in += 3) {
+    *out++ = in[2];
+    *out++ = in[1];
+    *out++ = in[0];
+    if (alpha) *out++ = alpha[x];
+  }
+}
+
+bool EncodeRows(spng_ctx* ctx, const TDib& dib, const Layout& layout, const uint8_t* alpha) {
+  const int flags = SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE;
+  if (spng_encode_image(ctx, nullptr, 0, SPNG_FMT_PNG, flags) != 0) return false;
+  const uint32_t w = layout.ihdr.width;
+  std::vector<uint8_t> row(layout.row_len);
+  for (int y = 0; y < dib.Height(); ++y) {
+    const uint8_t* src = dib.Row(y);
+    if (layout.ihdr.color_type != SPNG_COLOR_TYPE_INDEXED) {
+      RgbRow(src, layout.rgba ? alpha + size_t{w} * static_cast<size_t>(y) : nullptr, w,
+             row.data());
+      src = row.data();
+    }
+    const int r = spng_encode_row(ctx, src, layout.row_len);
+    if (r != 0 && !(r == SPNG_EOI && y == dib.Height() - 1)) return false;
+  }
+  return true;
+}
+
+bool Encode(std::FILE* file, const TDib& dib, const uint8_t* alpha) {
+  Context ctx{spng_ctx_new(SPNG_CTX_ENCODER)};
+  if (!ctx || spng_set_png_file(ctx.get(), file) != 0) return false;
+  const int bits = dib.BitsPerPixel();
+  const auto w = static_cast<uint32_t>(dib.Width()), h = static_cast<uint32_t>(dib.Height());
+  Layout layout;
+  layout.rgba = bits == 24 && alpha && AlphaVaries(alpha, size_t{w} * h);
+  layout.ihdr.width = w;
+  layout.ihdr.height = h;
+  layout.ihdr.bit_depth = static_cast<uint8_t>(bits == 24 ? 8 : bits);
+  layout.ihdr.color_type = static_cast<uint8_t>(IsIndexed(bits) ? SPNG_COLOR_TYPE_INDEXED
+                                                : layout.rgba   ? SPNG_COLOR_TYPE_TRUECOLOR_ALPHA
+                                                                : SPNG_COLOR_TYPE_TRUECOLOR);
+  layout.row_len = IsIndexed(bits) ? (size_t{w} * bits + 7) / 8 : size_t{w} * (layout.rgba ? 4 : 3);
+  if (spng_set_ihdr(ctx.get(), &layout.ihdr) != 0) return false;
+  if (IsIndexed(bits) && !SetPalette(ctx.get(), dib)) return false;
+  return EncodeRows(ctx.get(), dib, layout, alpha);
+}
+
+// A fresh file beside `path`, so that the final rename stays on one file system.
+std::FILE* CreateTemp(const std::string& path, std::string& temp) {
+  temp = path + ".XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) return nullptr;
+  ::fchmod(fd, 0644);
+  std::FILE* file = ::fdopen(fd, "wb");
+  if (!file) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+  }
+  return file;
+}
+
+}  // namespace
+
+bool AlphaVaries(const uint8_t* alpha, size_t count) {
+  return count > 0 && std::any_of(alpha + 1, alpha + count, [&](uint8_t a) { return a != *alpha; });
+}
+
+bool WritePngFile(const TDib& source, const std::string& path, const uint8_t* alpha) {
+  const int bits = source.BitsPerPixel();
+  if (!IsIndexed(bits) && bits != 24) return false;
+  if (source.Width() <= 0 || source.Height() <= 0) return false;
+  std::string temp;
+  std::FILE* file = CreateTemp(path, temp);
+  if (!file) return false;
+  bool ok = Encode(file, source, alpha);
+  ok = std::fflush(file) == 0 && ok;
+  ok = std::fclose(file) == 0 && ok;
+  if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
+  if (!ok) ::unlink(temp.c_str());
+  return ok;
+}
