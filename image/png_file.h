@@ -13,8 +13,9 @@
 // over white. The slot takes the block only once the picture is complete, so a corrupt file
 // leaves it as it was. Unless quiet, a failure shows "can't open <path>" (or the memory box).
 int ReadPngFile(const std::string& path, DibSlot& slot, bool quiet);
-// The same reader over bytes in memory; always quiet.
-int ReadPngMemory(const uint8_t* data, size_t size, DibSlot& slot);
+// The same reader over bytes in memory; always quiet. Without `checksums` the chunks' CRCs
+// are not checked, so that a fuzzer's changes reach the decoder.
+int ReadPngMemory(const uint8_t* data, size_t size, DibSlot& slot, bool checksums = true);
 
 // Writes 1-, 4- and 8-bit blocks as palette PNG with their colour table and 24-bit blocks as
 // RGB; with an `alpha` plane (width x height bytes, rows from the top) that does not hold one

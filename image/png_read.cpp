@@ -314,8 +314,9 @@ int ReadPngFile(const std::string& path, DibSlot& slot, bool quiet) {
   return Report(outcome, path, quiet);
 }
 
-int ReadPngMemory(const uint8_t* data, size_t size, DibSlot& slot) {
-  Context ctx{spng_ctx_new(0)};
+int ReadPngMemory(const uint8_t* data, size_t size, DibSlot& slot, bool checksums) {
+  Context ctx{spng_ctx_new(checksums ? 0 : SPNG_CTX_IGNORE_ADLER32)};
   if (!ctx || spng_set_png_buffer(ctx.get(), data, size) != 0) return 0;
+  if (!checksums) spng_set_crc_action(ctx.get(), SPNG_CRC_USE, SPNG_CRC_USE);
   return Decode(ctx.get(), size, slot) == Outcome::kOk ? 1 : 0;
 }

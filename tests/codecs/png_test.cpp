@@ -11,6 +11,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <spng.h>
+
 #include "image/bmp_file.h"
 #include "image/image_texts.h"
 #include "image/png_file.h"
@@ -291,6 +293,40 @@ TEST(ReadPngFile, AFileThatEndsAfterItsLastRowIsStillAPicture) {
   const std::vector<uint8_t> no_end(good.begin(), good.end() - 12);
   DibSlot slot;
   EXPECT_EQ(ReadPngMemory(no_end.data(), no_end.size(), slot), 1);
+}
+
+// The library's own RGBA output, rows from the top, as the reference of the committed seeds.
+std::vector<int> LibraryRgba(const std::vector<uint8_t>& bytes) {
+  spng_ctx* ctx = spng_ctx_new(0);
+  spng_set_png_buffer(ctx, bytes.data(), bytes.size());
+  size_t len = 0;
+  std::vector<uint8_t> out;
+  if (spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &len) == 0) {
+    out.resize(len);
+    if (spng_decode_image(ctx, out.data(), len, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS) != 0) out.clear();
+  }
+  spng_ctx_free(ctx);
+  return {out.begin(), out.end()};
+}
+
+TEST(FuzzSeeds, EveryColourTypeAndDepthMatchesTheLibrarysOwnOutput) {
+  const fs::path dir = fs::path(LUMORA_SOURCE_DIR) / "fuzz" / "codecs" / "corpus_png";
+  int checked = 0;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    SCOPED_TRACE(e.path().filename().string());
+    const std::vector<uint8_t> bytes = ReadAll(e.path().string());
+    DibSlot slot;
+    const int result = ReadPngFile(e.path().string(), slot, true);
+    if (e.path().stem() == "truncated") {
+      EXPECT_EQ(result, 0);
+      continue;
+    }
+    ASSERT_EQ(result, 1);
+    const TDib dib(slot.get(), false);
+    EXPECT_EQ(CompareWithReference(dib, LibraryRgba(bytes), 0), "");
+    ++checked;
+  }
+  EXPECT_GE(checked, 30);
 }
 
 TEST(ReadPngFile, QuietReadShowsNoBoxAndMissingFileIsRefused) {
