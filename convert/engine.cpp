@@ -106,7 +106,8 @@ bool NameMatchesFileType(const std::string& name, int file_type) {
 
 bool OverwriteQuestionNeeded(const ConversionOptions& o) {
   const bool same_type = (o.OutputFormat == kOutputBmp && o.FileType == 4) ||
-                         (o.OutputFormat == kOutputJpeg && o.FileType == 3);
+                         (o.OutputFormat == kOutputJpeg && o.FileType == 3) ||
+                         (o.OutputFormat == kOutputPng && o.FileType == 8);
   return same_type && SameFolder(o.InputDir, o.OutputDir);
 }
 
@@ -209,7 +210,7 @@ ConversionEngine::Resized ConversionEngine::ResizeStill(DibSlot& handle,
 }
 
 void ConversionEngine::WriteStill(const TDib& image, const std::string& out) {
-  const int format = options_.OutputFormat == kOutputBmp ? kOutputBmp : kOutputJpeg;
+  const int format = OutputFormatOf(options_.OutputFormat);
   const uint32_t colours = image.NumColors();
   // Only 24-bit pictures are cut: the part is read three bytes per pixel.
   const bool cut =
@@ -296,14 +297,15 @@ int ConversionEngine::ConvertMovieAt(const std::string& in, MovieFile& file,
 
 int ConversionEngine::ConvertMembers(const std::string& in, MovieFile& file,
                                      const std::string& folder, const CastBitmapList& list) {
-  const int format = options_.OutputFormat == kOutputBmp ? kOutputBmp : kOutputJpeg;
+  const int format = OutputFormatOf(options_.OutputFormat);
   std::string name = MovieOutputBase(folder) + OutputExtension(format);
   const int count = static_cast<int>(list.count());
   int result = 1;
+  std::vector<uint8_t> alpha;  // kept for PNG only
   for (int i = 0; i < count; ++i) {
     DibSlot slot;
     if (DecodeCastBitmap(static_cast<size_t>(i), slot, list, file, options_.Settings.UseDirPalette,
-                         options_.ProgramDir) != mvOk) {
+                         options_.ProgramDir, format == kOutputPng ? &alpha : nullptr) != mvOk) {
       Failed(in);
       return 0;
     }
@@ -314,7 +316,8 @@ int ConversionEngine::ConvertMembers(const std::string& in, MovieFile& file,
       return 0;
     }
     NumberedName(name, i);
-    if (WriteImageFile(image, name, format, options_.Settings)) {
+    const uint8_t* plane = alpha.empty() ? nullptr : alpha.data();
+    if (WriteImageFile(image, name, format, options_.Settings, plane)) {
       result = 1;
       if (hooks_.gauge) hooks_.gauge->FileWritten(name);
     } else {

@@ -20,7 +20,7 @@ class CastBitmapList;
 struct ConversionOptions {
   TViewSettings Settings;
   int32_t FileType = 0;      // 0 pcd, 1 dir, 2 dxr, 3 jpeg, 4 bmp, 5 dib, 6 exe, 7 gif
-  int32_t OutputFormat = 1;  // 0 BMP, 1 JPEG
+  int32_t OutputFormat = 1;  // 0 BMP, 1 JPEG, 2 PNG
   int32_t CutImage = 0;      // 1: only the image part of true-colour images
   int32_t ResizeOn = 0;
   int32_t ResizeRate = 100;

@@ -1,15 +1,29 @@
 #include "convert/output_file.h"
 
 #include "image/jpeg_file.h"
+#include "image/png_file.h"
 #include "settings/view_settings.h"
 
-const char* OutputExtension(int format) {
-  return format == kOutputBmp ? ".bmp" : ".jpg";
+int OutputFormatOf(int32_t value) {
+  return value == kOutputBmp || value == kOutputPng ? value : kOutputJpeg;
 }
 
-// Both writers write beside the name and rename once the file is complete.
+const char* OutputExtension(int format) {
+  switch (OutputFormatOf(format)) {
+    case kOutputBmp:
+      return ".bmp";
+    case kOutputPng:
+      return ".png";
+    default:
+      return ".jpg";
+  }
+}
+
+// Every writer writes beside the name and renames once the file is complete.
 bool WriteImageFile(const TDib& image, const std::string& path, int format,
-                    const TViewSettings& settings) {
+                    const TViewSettings& settings, const uint8_t* alpha) {
+  format = OutputFormatOf(format);
   if (format == kOutputBmp) return image.WriteFile(path);
+  if (format == kOutputPng) return WritePngFile(image, path, alpha);
   return WriteJpegFile(image, path, settings) == 1;
 }

@@ -229,8 +229,14 @@ int ChooseColours(const CastBitmapEntry& e, MovieFile& file, int choice,
   return 0;
 }
 
+// The alpha bytes of one decoded 32-bit row: the first plane of coded rows, the first byte of
+// each stored pixel.
+void CopyAlpha(const Member& m, const uint8_t* src, uint8_t* out) {
+  for (unsigned x = 0; x < m.e.Width; ++x) out[x] = m.coded ? src[x] : src[4 * x];
+}
+
 void DecodeRows(const Member& m, const DepthFormat& f, MovieFile& file, uint8_t* top,
-                uint32_t stride) {
+                uint32_t stride, uint8_t* alpha) {
   const CastBitmapEntry& e = m.e;
   // Room for what the layout needs, so that short stored rows read their missing bytes as 0.
   const size_t need = (size_t{e.Width} * f.row_need_per_pixel8 + 7) / 8;
@@ -243,6 +249,7 @@ void DecodeRows(const Member& m, const DepthFormat& f, MovieFile& file, uint8_t*
     const bool full = m.coded ? runs.FillRow(row.data(), e.RowBytes)
                               : in.Take(row.data(), e.RowBytes) == e.RowBytes;
     f.write(m, row.data(), dst);
+    if (alpha) CopyAlpha(m, row.data(), alpha + size_t{e.Width} * y);
     if (!full) break;  // the file ended: the remaining rows stay 0
   }
 }
@@ -250,7 +257,9 @@ void DecodeRows(const Member& m, const DepthFormat& f, MovieFile& file, uint8_t*
 }  // namespace
 
 int DecodeCastBitmap(size_t i, DibSlot& slot, const CastBitmapList& list, MovieFile& file,
-                     int palette_choice, const std::string& program_dir) {
+                     int palette_choice, const std::string& program_dir,
+                     std::vector<uint8_t>* alpha) {
+  if (alpha) alpha->clear();
   if (i >= list.count()) return ReportMovieError(mvReadError, "", false);
   const CastBitmapEntry& e = list[i];
   const DepthFormat* f = FormatOf(e.Depth);
@@ -273,7 +282,12 @@ int DecodeCastBitmap(size_t i, DibSlot& slot, const CastBitmapList& list, MovieF
     uint32_t d;
     std::memcpy(&d, len, 4);
     const Member m{e, FileOrder32(d, list.big_endian()) != uint32_t{e.RowBytes} * e.Height};
-    DecodeRows(m, *f, file, rows + size_t{stride} * (e.Height - 1u), stride);
+    uint8_t* plane = nullptr;
+    if (alpha && e.Depth == 32) {
+      alpha->assign(size_t{e.Width} * e.Height, 0);
+      plane = alpha->data();
+    }
+    DecodeRows(m, *f, file, rows + size_t{stride} * (e.Height - 1u), stride, plane);
   }
   lm_block_unlock(fresh.get());
   slot = std::move(fresh);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "image/packed_dib.h"
 #include "movie/cast_list.h"
@@ -15,9 +16,11 @@ inline constexpr char kPaletteFileName[] = "paldata1.dat";
 
 // Decodes entry i of `list` (read from `file`) into `slot`. `program_dir` is the folder holding
 // "paldata1.dat" (with or without a trailing slash). Returns 0, or a MovieError after its message;
-// on failure the slot keeps its block.
+// on failure the slot keeps its block. With `alpha`, a 32-bit member's alpha plane goes there
+// (width x height bytes, rows from the top); it is left empty for other depths.
 int DecodeCastBitmap(size_t i, DibSlot& slot, const CastBitmapList& list, MovieFile& file,
-                     int palette_choice, const std::string& program_dir);
+                     int palette_choice, const std::string& program_dir,
+                     std::vector<uint8_t>* alpha = nullptr);
 
 // Fills the 256-entry DIB colour table from the "CLUT" chunk at pos (entries in stored order,
 // at most 256; the rest black). Returns 0, or mvReadError after its message.

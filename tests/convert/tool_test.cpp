@@ -119,6 +119,19 @@ TEST(Lumoraconv, TypeNarrowsAFolderAndJpegIsTheDefaultFormat) {
                                              "SAMPLE/SAMP0003.jpg"}));
 }
 
+TEST(Lumoraconv, PngFormatWritesPngPicturesAndMembers) {
+  TempDir temp;
+  FillInputs(temp);
+  const Outcome r = RunTool(
+      {"-q", "-f", "PNG", "--min-size", "4x4", "-o", temp.file("out"), temp.file("in")}, temp);
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::vector<uint8_t> png = ReadAll(temp.file("out/p3.png"));
+  ASSERT_GT(png.size(), 8u);
+  EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
+  EXPECT_TRUE(fs::exists(temp.file("out/eight.png")));
+  EXPECT_TRUE(fs::exists(temp.file("out/SAMPLE/SAMP0003.png")));
+}
+
 TEST(Lumoraconv, SameFolderQuestionRefusesWithoutYes) {
   TempDir temp;
   fs::create_directories(temp.file("pics"));
@@ -152,7 +165,7 @@ TEST(Lumoraconv, ExitStatusesAndMessages) {
       {{"--version"}, 0, ""},
       {{"-o", temp.file("o")}, 2, "INPUT"},
       {{temp.file("bad.bmp")}, 2, "-o"},
-      {{"-f", "png", "-o", temp.file("o"), temp.file("bad.bmp")}, 2, "png"},
+      {{"-f", "tiff", "-o", temp.file("o"), temp.file("bad.bmp")}, 2, "tiff"},
       {{"--resize", "1000", "-o", temp.file("o"), temp.file("bad.bmp")}, 2, "resize"},
       {{"--border", "0-16,0-16", "-o", temp.file("o"), temp.file("bad.bmp")}, 2, "border"},
       {{"--min-size", "20", "-o", temp.file("o"), temp.file("bad.bmp")}, 2, "min-size"},

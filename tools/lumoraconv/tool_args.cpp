@@ -57,15 +57,15 @@ std::optional<int> ParseToolArgs(int argc, const char* const* argv, ToolArgs& ar
       "lumoraconv [options] -o OUTDIR INPUT...\n"
       "lumoraconv --list FILE\n\n"
       "Converts still images (pcd, jpg, bmp, dib, gif), Director movies (dir, dxr) and\n"
-      "projectors (exe) to BMP or JPEG files in OUTDIR. A folder INPUT converts its files.",
+      "projectors (exe) to BMP, JPEG or PNG files in OUTDIR. A folder INPUT converts its files.",
       "lumoraconv"};
   app.set_version_flag("--version", std::string("lumoraconv ") + LUMORA_VERSION);
   std::string format = "jpeg";
   std::string min_size, border;
   app.add_option("INPUT", args.inputs, "files and folders to convert");
   auto* out_opt = app.add_option("-o,--output", args.output_dir, "output folder (OUTDIR)");
-  app.add_option("-f,--format", format, "output format: bmp or jpeg (default jpeg)")
-      ->check(CLI::IsMember({"bmp", "jpeg", "jpg"}, CLI::ignore_case));
+  app.add_option("-f,--format", format, "output format: bmp, jpeg or png (default jpeg)")
+      ->check(CLI::IsMember({"bmp", "jpeg", "jpg", "png"}, CLI::ignore_case));
   app.add_flag("--cut", args.cut, "write only the image part of true-colour images");
   app.add_option("--resize", args.resize, "resize still images by PERCENT")
       ->check(CLI::Range(0, 999));
@@ -105,7 +105,9 @@ std::optional<int> ParseToolArgs(int argc, const char* const* argv, ToolArgs& ar
     const int code = app.exit(e, out, err);
     return code == 0 ? kExitOk : kExitUsage;
   }
-  args.format = strcasecmp(format.c_str(), "bmp") == 0 ? 0 : 1;
+  args.format = strcasecmp(format.c_str(), "bmp") == 0   ? 0
+                : strcasecmp(format.c_str(), "png") == 0 ? 2
+                                                         : 1;
   if (!min_size.empty()) {
     int w = 0, h = 0;
     std::sscanf(min_size.c_str(), "%dx%d", &w, &h);

@@ -16,7 +16,7 @@ struct ToolArgs {
   std::string list_file;      // --list: print the movies of this file instead
   std::string settings_file;  // "" means the viewer's settings file
   std::string type;           // --type: narrows folder inputs to one extension
-  int format = 1;             // 0 BMP, 1 JPEG (the dialog's default)
+  int format = 1;             // 0 BMP, 1 JPEG (the dialog's default), 2 PNG
   bool cut = false;
   std::optional<int> resize;  // percent
   std::optional<int> quality;
