@@ -19,8 +19,8 @@ int ReadPngMemory(const uint8_t* data, size_t size, DibSlot& slot, bool checksum
 
 // Writes 1-, 4- and 8-bit blocks as palette PNG with their colour table and 24-bit blocks as
 // RGB; with an `alpha` plane (width x height bytes, rows from the top) that does not hold one
-// value throughout, a 24-bit block is written as RGBA. The file is written beside its name and
-// renamed over it, so a failed write leaves nothing. False when it cannot.
+// value throughout, a 24-bit block is written as RGBA. Written whole or not at all: a failed
+// write leaves the old file, if any, and nothing beside it. False when it cannot.
 bool WritePngFile(const TDib& source, const std::string& path, const uint8_t* alpha = nullptr);
 
 // True when the plane of `count` bytes holds more than one value.

@@ -11,6 +11,7 @@
 
 #include "image/png_file.h"
 #include "platform/message_box.h"
+#include "platform/pixel_limit.h"
 #include "platform/regular_file.h"
 
 namespace {
@@ -95,6 +96,7 @@ int FormatOf(Route r) {
 bool MakePlan(spng_ctx* ctx, uint64_t input_size, Plan& plan) {
   if (spng_get_ihdr(ctx, &plan.ihdr) != 0) return false;
   const spng_ihdr& h = plan.ihdr;
+  if (!lm_pixels_allowed(h.width, h.height)) return false;
   const uint64_t row_bits = uint64_t{h.width} * Channels(h.color_type) * h.bit_depth;
   const uint64_t raw = uint64_t{h.height} * (1 + (row_bits + 7) / 8);
   if (raw / kMaxInflateRatio > input_size) return false;

@@ -1,16 +1,14 @@
 // WritePngFile: rows go to the library one at a time from the top, turned from the block's
 // blue-green-red (or packed indexes, which PNG packs the same way) into PNG order.
 #include <spng.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
 #include "image/png_file.h"
+#include "platform/atomic_write.h"
 
 namespace {
 
@@ -102,20 +100,6 @@ bool Encode(std::FILE* file, const TDib& dib, const uint8_t* alpha) {
   return EncodeRows(ctx.get(), dib, layout, alpha);
 }
 
-// A fresh file beside `path`, so that the final rename stays on one file system.
-std::FILE* CreateTemp(const std::string& path, std::string& temp) {
-  temp = path + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) return nullptr;
-  ::fchmod(fd, 0644);
-  std::FILE* file = ::fdopen(fd, "wb");
-  if (!file) {
-    ::close(fd);
-    ::unlink(temp.c_str());
-  }
-  return file;
-}
-
 }  // namespace
 
 bool AlphaVaries(const uint8_t* alpha, size_t count) {
@@ -126,13 +110,6 @@ bool WritePngFile(const TDib& source, const std::string& path, const uint8_t* al
   const int bits = source.BitsPerPixel();
   if (!IsIndexed(bits) && bits != 24) return false;
   if (source.Width() <= 0 || source.Height() <= 0) return false;
-  std::string temp;
-  std::FILE* file = CreateTemp(path, temp);
-  if (!file) return false;
-  bool ok = Encode(file, source, alpha);
-  ok = std::fflush(file) == 0 && ok;
-  ok = std::fclose(file) == 0 && ok;
-  if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
+  return WriteFileAtomically(path, [&](std::FILE* file) { return Encode(file, source, alpha); }) ==
+         AtomicWriteResult::kOk;
 }

@@ -1,8 +1,6 @@
 // PNG reading against PngSuite's references, round trips through the writer, and the files a
 // reader must refuse without touching the caller's slot.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -18,6 +16,7 @@
 #include "image/png_file.h"
 #include "tests/codecs/codec_test_util.h"
 #include "tests/fixtures/bmp_fixture.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/message_recorder.h"
 
 namespace fs = std::filesystem;
@@ -219,16 +218,13 @@ TEST(WritePngFile, AFailedWriteLeavesNoFileAndKeepsWhatWasThere) {
   const DibSlot photo = MakePhotoDib(256, 256);
   const std::string keep = dir.file("keep.png");
   WriteAll(keep, {1, 2, 3});
-  rlimit old{};
-  getrlimit(RLIMIT_FSIZE, &old);
-  auto* old_handler = signal(SIGXFSZ, SIG_IGN);
-  rlimit small = old;
-  small.rlim_cur = 20000;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const bool full = WritePngFile(TDib(photo.get(), false), dir.file("full.png"));
-  const bool over = WritePngFile(TDib(photo.get(), false), keep);
-  setrlimit(RLIMIT_FSIZE, &old);
-  signal(SIGXFSZ, old_handler);
+  bool full = true, over = true;
+  {
+    FileSizeLimit disk(20000);
+    ASSERT_TRUE(disk.ok());
+    full = WritePngFile(TDib(photo.get(), false), dir.file("full.png"));
+    over = WritePngFile(TDib(photo.get(), false), keep);
+  }
   EXPECT_FALSE(full);
   EXPECT_FALSE(over);
   EXPECT_EQ(ReadAll(keep), (std::vector<uint8_t>{1, 2, 3}));
