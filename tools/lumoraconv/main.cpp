@@ -51,43 +51,24 @@ int ShowMessage(void* context, const char* text, const char* caption, unsigned f
   return LM_IDOK;
 }
 
+struct RunTotals {
+  std::atomic<int> written{0};
+};
+
 class ToolGauge : public ConversionGauge {
  public:
-  explicit ToolGauge(ProgressLine& progress) : progress_(progress) {}
+  ToolGauge(ProgressLine& progress, RunTotals& totals) : progress_(progress), totals_(totals) {}
   void SetGaugeValue(int) override {}
   void SetGaugeText(const std::string& text) override { progress_.SetText(text); }
   void FileFailed(const std::string& path) override {
     progress_.Line("lumoraconv: not converted: " + path);
   }
-  void FileWritten(const std::string&) override { ++written; }
-  int written = 0;
+  void FileWritten(const std::string&) override { ++totals_.written; }
 
  private:
   ProgressLine& progress_;
+  RunTotals& totals_;
 };
-
-struct RunTotals {
-  std::atomic<int> failures{0};
-  std::atomic<int> written{0};
-};
-
-void Worker(const ConversionOptions& options, const ToolPlan& plan, std::atomic<size_t>& next,
-            ProgressLine& progress, RunTotals& totals) {
-  ToolGauge gauge(progress);
-  ConversionHooks hooks;
-  hooks.gauge = &gauge;
-  hooks.CancelRequested = &g_cancel;
-  ConversionEngine engine(options, hooks);
-  for (size_t t = next++; t < plan.tasks.size() && g_cancel.load() == 0; t = next++) {
-    for (const ToolFile& f : plan.tasks[t]) {
-      if (g_cancel.load() != 0) break;
-      engine.ConvertFile(f.in, f.out, f.shown, f.index, plan.total);
-      progress.FileDone();
-    }
-  }
-  totals.failures += engine.Failures();
-  totals.written += gauge.written;
-}
 
 int Convert(const ToolArgs& args) {
   const std::string program_dir = ProgramDir();
@@ -133,29 +114,23 @@ int Convert(const ToolArgs& args) {
   }
   std::signal(SIGINT, OnInterrupt);
   std::signal(SIGTERM, OnInterrupt);
-  const int jobs =
-      args.jobs > 0 ? args.jobs : static_cast<int>(std::thread::hardware_concurrency());
-  const size_t workers =
-      std::min<size_t>(std::max(jobs, 1), std::max<size_t>(plan.tasks.size(), 1));
-  std::atomic<size_t> next{0};
   RunTotals totals;
-  std::vector<std::thread> threads;
-  for (size_t i = 1; i < workers; ++i) {
-    threads.emplace_back(Worker, std::cref(options), std::cref(plan), std::ref(next),
-                         std::ref(progress), std::ref(totals));
-  }
-  Worker(options, plan, next, progress, totals);
-  for (auto& t : threads) t.join();
+  ParallelHooks hooks;
+  hooks.CancelRequested = &g_cancel;
+  hooks.make_gauge = [&](size_t) { return std::make_unique<ToolGauge>(progress, totals); };
+  hooks.file_done = [&](const PlannedFile&) { progress.FileDone(); };
+  const int failures =
+      RunInParallel(options, plan.tasks, WorkerCount(args.jobs, plan.tasks.size()), hooks);
   std::signal(SIGINT, SIG_DFL);
   std::signal(SIGTERM, SIG_DFL);
   progress.Finish();
   lm_set_message_handler(nullptr, nullptr, nullptr);
   const bool cancelled = g_cancel.load() != 0;
   if (!args.quiet) {
-    std::cerr << "lumoraconv: " << totals.written.load() << " pictures written, "
-              << totals.failures.load() << " failures" << (cancelled ? ", cancelled" : "") << "\n";
+    std::cerr << "lumoraconv: " << totals.written.load() << " pictures written, " << failures
+              << " failures" << (cancelled ? ", cancelled" : "") << "\n";
   }
-  return totals.failures.load() == 0 && !cancelled ? kExitOk : kExitFailed;
+  return failures == 0 && !cancelled ? kExitOk : kExitFailed;
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <map>
 
 #include "convert/output_file.h"
 #include "convert/output_names.h"
@@ -36,13 +35,6 @@ std::vector<std::string> FolderFiles(const fs::path& folder, int type, bool gif_
   return names;
 }
 
-// What a file writes: its picture file, or its movie folder.
-std::string OutputKey(const ToolFile& f, int format) {
-  const InputKind kind = KindOfName(f.in);
-  if (kind == InputKind::kMovie || kind == InputKind::kProjector) return StripExtension(f.out);
-  return ReplaceExtension(f.out, OutputExtension(format));
-}
-
 }  // namespace
 
 bool PlanInputs(const ToolArgs& args, const std::string& output_dir, bool gif_available,
@@ -71,14 +63,9 @@ bool PlanInputs(const ToolArgs& args, const std::string& output_dir, bool gif_av
       add(path);
     }
   }
-  std::map<std::string, size_t> task_of;
   plan = {};
-  for (ToolFile& f : files) {
-    f.index = plan.total++;
-    const auto [it, fresh] = task_of.emplace(OutputKey(f, args.format), plan.tasks.size());
-    if (fresh) plan.tasks.emplace_back();
-    plan.tasks[it->second].push_back(f);
-  }
+  for (ToolFile& f : files) f.index = plan.total++;
+  plan.tasks = GroupByOutput(files, args.format);
   return true;
 }
 

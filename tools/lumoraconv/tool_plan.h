@@ -5,17 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "convert/parallel_run.h"
 #include "tools/lumoraconv/tool_args.h"
 
-struct ToolFile {
-  std::string in;     // full path
-  std::string out;    // output folder + the input's name
-  std::string shown;  // name in the progress text
-  int index = 0;      // place among all files, from 0
-};
+using ToolFile = PlannedFile;
 
 struct ToolPlan {
-  std::vector<std::vector<ToolFile>> tasks;  // each task's files run in order, on one worker
+  PlannedTasks tasks;  // each task's files run in order, on one worker
   int total = 0;
 };
 

@@ -1,0 +1,12 @@
+// The fixed texts of the conversion dialog and its gauge.
+#pragma once
+
+namespace convert_gui_text {
+
+inline constexpr char kDialogCaption[] = "ファイルの変換";
+inline constexpr char kGaugeCaption[] = "しばらくお待ちください";
+inline constexpr char kInvalidCaption[] = "エラー発生";
+inline constexpr char kInvalidInput[] = "前回の入力ﾃﾞｨﾚｸﾄﾘが無効です";
+inline constexpr char kInvalidOutput[] = "前回の出力ﾃﾞｨﾚｸﾄﾘが無効です";
+
+}  // namespace convert_gui_text
