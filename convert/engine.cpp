@@ -21,21 +21,10 @@
 #include "image/pixel_ops.h"
 #include "movie/cast_bitmap.h"
 #include "movie/cast_list.h"
+#include "movie/movie_search.h"
 #include "platform/message_box.h"
 
 namespace {
-
-struct KindPattern {
-  const char* pattern;
-  InputKind kind;
-};
-
-// In the order they are tried; a pattern matches the extension's first characters.
-constexpr KindPattern kKinds[] = {
-    {".dir", InputKind::kMovie}, {".dxr", InputKind::kMovie}, {".exe", InputKind::kProjector},
-    {".pcd", InputKind::kPcd},   {".jp", InputKind::kJpeg},   {".dib", InputKind::kBmp},
-    {".bmp", InputKind::kBmp},   {".gif", InputKind::kGif},
-};
 
 // The file-list pattern of each file type, without its "*".
 constexpr const char* kTypePatterns[] = {".pcd", ".dir", ".dxr", ".jp",
@@ -86,12 +75,7 @@ bool SameFolder(const std::string& a, const std::string& b) {
 }  // namespace
 
 InputKind KindOfName(const std::string& name) {
-  const std::string ext = ExtensionOf(name);
-  if (ext.empty()) return InputKind::kNone;
-  for (const KindPattern& k : kKinds) {
-    if (ExtensionStartsWith(ext, k.pattern)) return k.kind;
-  }
-  return InputKind::kNone;
+  return FileKindOf(name);
 }
 
 bool NameMatchesFileType(const std::string& name, int file_type) {
@@ -263,16 +247,11 @@ void ConversionEngine::ConvertProjector(const std::string& in, const std::string
   if (!MakeFolder(folder)) return Failed(in);
   const std::string prefix = JoinPath(folder, "");
   int m = 1;
-  uint64_t from = 0;
-  while (!Cancelled()) {
-    const int64_t p = FindMovieTag(file, from);
-    if (p < 0) break;
-    ConvertScanPos = static_cast<uint64_t>(p);
-    if (!file.Seek(ConvertScanPos)) break;
-    const int r = ConvertMovieAt(in, file, prefix + std::to_string(m));
-    from = ConvertScanPos + 4;
-    if (r == 1) ++m;
-  }
+  if (Cancelled()) return;
+  ScanForMovies(file, ConvertScanPos, false, [&] {
+    if (ConvertMovieAt(in, file, prefix + std::to_string(m)) == 1) ++m;
+    return !Cancelled();
+  });
 }
 
 int ConversionEngine::ConvertMovieAt(const std::string& in, MovieFile& file,
@@ -291,7 +270,7 @@ int ConversionEngine::ConvertMovieAt(const std::string& in, MovieFile& file,
   if (r != mvOk && r != mvNotMovie) Failed(in);
   if (r != mvOk || list.empty()) return 0;
   // The search resumes 4 bytes past this point, as it does after any candidate.
-  ConvertScanPos = ResumeAfterMovie(file, list, ConvertScanPos) - 4;
+  ConvertScanPos = MovieEnd(file, list, ConvertScanPos);
   return ConvertMembers(in, file, base, list);
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "image/dib.h"
+#include "image/file_kind.h"
 #include "settings/view_settings.h"
 
 // The choices of one run, taken by value. Folders are full paths; nothing depends on the
@@ -57,7 +58,7 @@ bool OverwriteQuestionNeeded(const ConversionOptions& options);
 bool AskOverwrite();
 
 // Dispatch by extension, from the name's last dot, without regard to case.
-enum class InputKind { kNone, kMovie, kProjector, kPcd, kJpeg, kBmp, kGif };
+using InputKind = FileKind;
 InputKind KindOfName(const std::string& name);
 
 // File-name pattern suffix of a file type (".pcd", ".jp", ...); "*.bmp" types for others.

@@ -13,22 +13,6 @@ std::atomic<int> MovieBigEndian{1};
 std::atomic<uint16_t> CastMinWidth{250};
 std::atomic<uint16_t> CastMinHeight{250};
 
-uint16_t BigEndian16(uint16_t v) {
-  return static_cast<uint16_t>((v >> 8) | (v << 8));
-}
-
-uint32_t BigEndian32(uint32_t v) {
-  return (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);
-}
-
-// Machine order is little-endian on every target we build for.
-uint32_t FileOrder32(uint32_t v, bool big_endian) {
-  return big_endian ? BigEndian32(v) : v;
-}
-uint32_t FileOrder32(uint32_t v) {
-  return FileOrder32(v, MovieBigEndian.load() != 0);
-}
-
 namespace {
 
 // Caps that keep a hostile file from asking for absurd tables; real movies stay far below.

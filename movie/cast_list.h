@@ -1,13 +1,13 @@
-// Director movie container reader: finds the bitmap cast members of a movie (a .dir/.dxr file
-// or a movie appended to a projector) and where their data and colour tables lie in the file.
+// Director movie container reader: the list of the bitmap cast members of a movie (a .dir/.dxr
+// file or a movie appended to a projector) and where their data and colour tables lie.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "movie/movie_file.h"
 #include "platform/block.h"
 
 // Result codes; 0 is success.
@@ -26,47 +26,6 @@ enum MovieError : int {
 extern std::atomic<int> MovieBigEndian;
 extern std::atomic<uint16_t> CastMinWidth;
 extern std::atomic<uint16_t> CastMinHeight;
-
-// A 32-bit value stored in the given byte order, in machine order.
-uint32_t FileOrder32(uint32_t v, bool big_endian);
-// Same with the process-wide MovieBigEndian (only safe when one movie is read at a time).
-uint32_t FileOrder32(uint32_t v);
-uint16_t BigEndian16(uint16_t v);
-uint32_t BigEndian32(uint32_t v);
-
-// The open movie file: a binary stream that knows its size, so that every read is checked
-// against the end of the file. Closes on destruction.
-class MovieFile {
- public:
-  MovieFile() = default;
-  MovieFile(const MovieFile&) = delete;
-  MovieFile& operator=(const MovieFile&) = delete;
-  MovieFile(MovieFile&& other) noexcept;
-  MovieFile& operator=(MovieFile&& other) noexcept;
-  ~MovieFile() { Close(); }
-
-  bool Open(const std::string& path);
-  void Close();
-  bool is_open() const { return file_ != nullptr; }
-  uint64_t size() const { return size_; }
-  uint64_t Tell() const { return pos_; }
-  // False (and the position unchanged) beyond the end of the file.
-  bool Seek(uint64_t pos);
-  // Up to n bytes from the current position; never past the end of the file.
-  size_t Read(void* buf, size_t n);
-  // Exactly n bytes at pos, or false.
-  bool ReadAt(uint64_t pos, void* buf, size_t n);
-  // The next byte, or -1 at the end of the file.
-  int GetByte();
-  // Bytes read since the file was opened.
-  uint64_t bytes_read() const { return bytes_read_; }
-
- private:
-  std::FILE* file_ = nullptr;
-  uint64_t size_ = 0;
-  uint64_t pos_ = 0;
-  uint64_t bytes_read_ = 0;
-};
 
 // One listed bitmap member, 36 bytes. Positions count from the file's first byte.
 struct CastBitmapEntry {
@@ -147,15 +106,3 @@ int OpenCastList(const std::string& path, MovieFile& file, CastBitmapList& list,
                  CastSizeFilter filter = CurrentCastMinSize());
 // Shows the message of `code` unless quiet; returns code.
 int ReportMovieError(int code, const std::string& path, bool quiet);
-
-// Projector search: the position of the next "RIFX" or "XFIR" at or after `from`, or -1.
-int64_t FindMovieTag(MovieFile& file, uint64_t from);
-// Where the search resumes after the movie at `start` whose list was just read: 4 bytes past
-// the larger of start and the end of every listed "BITD" chunk.
-uint64_t ResumeAfterMovie(MovieFile& file, const CastBitmapList& list, uint64_t start);
-// Finds the next movie at or after `from` in a projector (or any file), reading each candidate
-// quietly; a candidate is a movie when its list reads. On 0 `list` holds the movie and `from` is
-// where the search resumes; mvNotMovie when no further movie exists; mvNoMemory (after its
-// message) when a list block cannot be had, `from` then being past that candidate.
-int NextProjectorMovie(const std::string& path, MovieFile& file, uint64_t& from,
-                       CastBitmapList& list, CastSizeFilter filter = CurrentCastMinSize());

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "movie/cast_list.h"
+#include "movie/movie_file.h"
 #include "platform/regular_file.h"
 
 MovieFile::MovieFile(MovieFile&& other) noexcept
@@ -77,7 +77,15 @@ bool MovieFile::ReadAt(uint64_t pos, void* buf, size_t n) {
   return Seek(pos) && Read(buf, n) == n;
 }
 
-int MovieFile::GetByte() {
-  uint8_t b = 0;
-  return Read(&b, 1) == 1 ? b : -1;
+uint16_t BigEndian16(uint16_t v) {
+  return static_cast<uint16_t>((v >> 8) | (v << 8));
+}
+
+uint32_t BigEndian32(uint32_t v) {
+  return (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);
+}
+
+// Machine order is little-endian on every target we build for.
+uint32_t FileOrder32(uint32_t v, bool big_endian) {
+  return big_endian ? BigEndian32(v) : v;
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "movie/cast_list.h"
+#include "movie/movie_search.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <new>
 
-#include "movie/cast_list.h"
+#include "movie/movie_search.h"
 
 int OpenCastList(const std::string& path, MovieFile& file, CastBitmapList& list, bool quiet,
                  CastSizeFilter filter) {
@@ -37,8 +37,23 @@ size_t FindTagIn(const uint8_t* p, size_t n) {
 
 }  // namespace
 
-int64_t FindMovieTag(MovieFile& file, uint64_t from) {
+// A tag that begins in `carry` and ends in the bytes at `from`.
+int64_t TagAcrossCarry(MovieFile& file, uint64_t from, std::string_view carry) {
+  uint8_t joined[6];
+  const size_t n = std::min<size_t>(carry.size(), 3);
+  std::memcpy(joined, carry.data() + carry.size() - n, n);
+  if (!file.Seek(from)) return -1;
+  const size_t got = file.Read(joined + n, 3);
+  const size_t at = FindTagIn(joined, n + got);
+  return at < n ? static_cast<int64_t>(from - (n - at)) : -1;
+}
+
+int64_t FindMovieTag(MovieFile& file, uint64_t from, std::string_view carry) {
   if (from >= file.size()) return -1;
+  if (!carry.empty()) {
+    const int64_t across = TagAcrossCarry(file, from, carry);
+    if (across >= 0) return across;
+  }
   // Uninitialised: the block is overwritten by each read.
   const size_t room = static_cast<size_t>(std::min<uint64_t>(kSearchBlock, file.size() - from));
   const std::unique_ptr<uint8_t[]> buf(new (std::nothrow) uint8_t[room]);
@@ -57,7 +72,7 @@ int64_t FindMovieTag(MovieFile& file, uint64_t from) {
   return -1;
 }
 
-uint64_t ResumeAfterMovie(MovieFile& file, const CastBitmapList& list, uint64_t start) {
+uint64_t MovieEnd(MovieFile& file, const CastBitmapList& list, uint64_t start) {
   uint64_t end = start;
   for (const CastBitmapEntry& e : list) {
     uint8_t len[4];
@@ -66,7 +81,25 @@ uint64_t ResumeAfterMovie(MovieFile& file, const CastBitmapList& list, uint64_t 
     std::memcpy(&v, len, 4);
     end = std::max<uint64_t>(end, uint64_t{e.BitmapPos} + FileOrder32(v, list.big_endian()));
   }
-  return end + 4;
+  return end;
+}
+
+void ScanForMovies(MovieFile& file, uint64_t& scan_pos, bool keep_window,
+                   const std::function<bool()>& at_tag) {
+  uint64_t from = 0;
+  char tag_bytes[4] = {};
+  std::string_view carry;
+  for (;;) {
+    const int64_t found = FindMovieTag(file, from, carry);
+    if (found < 0) return;
+    const auto tag = static_cast<uint64_t>(found);
+    if (keep_window && !file.ReadAt(tag, tag_bytes, 4)) return;
+    scan_pos = tag;
+    if (!file.Seek(tag) || !at_tag()) return;
+    // The movie only raises the position, so the scan always moves on.
+    from = std::max(scan_pos, tag) + 4;
+    if (keep_window) carry = std::string_view(tag_bytes + 1, 3);
+  }
 }
 
 int NextProjectorMovie(const std::string& path, MovieFile& file, uint64_t& from,
@@ -81,7 +114,7 @@ int NextProjectorMovie(const std::string& path, MovieFile& file, uint64_t& from,
     if (!file.Seek(at)) return mvNotMovie;
     const int r = ReadCastList(path, file, list, true, filter);
     if (r == mvOk) {
-      from = ResumeAfterMovie(file, list, at);
+      from = MovieEnd(file, list, at) + 4;
       return mvOk;
     }
     from = at + 4;

@@ -46,9 +46,6 @@ class TImgCont1Dlg : public QDialog {
   // The modal prompt itself: digits only, at most 9 of them.
   static std::optional<long> RunNumberPrompt(QWidget* parent, int32_t count);
 
-  QPushButton* NextButton() const { return next_; }
-  QPushButton* PrevButton() const { return prev_; }
-
  signals:
   void nextImage();
   void prevImage();

@@ -6,6 +6,7 @@
 
 #include "movie/cast_bitmap.h"
 #include "movie/cast_list.h"
+#include "movie/movie_search.h"
 #include "platform/tick.h"
 #include "settings/view_settings.h"
 #include "slideshow/img_cont1_dlg.h"
@@ -50,8 +51,7 @@ class MovieHost : public DialogBrowseHost {
 
 // The scan goes on past the furthest end of a listed bitmap chunk.
 void RaiseScanPos(uint32_t& scan_pos, MovieFile& file, const CastBitmapList& list) {
-  const uint64_t end = ResumeAfterMovie(file, list, scan_pos) - 4;
-  scan_pos = static_cast<uint32_t>(std::min<uint64_t>(end, UINT32_MAX));
+  scan_pos = static_cast<uint32_t>(std::min<uint64_t>(MovieEnd(file, list, scan_pos), UINT32_MAX));
 }
 
 bool OpenMovieFile(const BrowseSession& s, MovieFile& file, const std::string& path) {

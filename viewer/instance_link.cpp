@@ -98,10 +98,6 @@ bool TInstanceLink::Listen() {
   return server_->listen(address_);
 }
 
-bool TInstanceLink::IsListening() const {
-  return server_->isListening();
-}
-
 void TInstanceLink::Accept() {
   while (QLocalSocket* socket = server_->nextPendingConnection()) {
     connect(socket, &QLocalSocket::readyRead, this, [this, socket] { Read(socket); });

@@ -41,7 +41,6 @@ class TInstanceLink : public QObject {
 
   // Starts listening; false when the socket cannot be made (this copy then runs unreachable).
   bool Listen();
-  bool IsListening() const;
   const QString& Address() const { return address_; }
 
  signals:

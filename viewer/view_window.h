@@ -64,9 +64,7 @@ class TBmpViewWindow : public QAbstractScrollArea, private BrowseView {
   int32_t HelpOpened() const { return help_opened_; }
   uint16_t PaletteSize() const { return static_cast<uint16_t>(palette_.size()); }
   QPrinter* PrinterObject() const { return printer_.get(); }
-  const QPixmap& DeviceBitmap() const { return bitmap_; }
   void SetServices(ViewerServices* services);
-  ViewerServices& Services() const { return *services_; }
 
  signals:
   // The enabling or check state of some command may have changed.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "movie/cast_list.h"
+#include "movie/movie_search.h"
 #include "tests/fixtures/movie_fixture.h"
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include "movie/cast_bitmap.h"
 #include "movie/cast_list.h"
+#include "movie/movie_search.h"
 #include "platform/message_box.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "movie/cast_list.h"
+#include "movie/movie_file.h"
 #include "tests/support/test_files.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "image/packed_dib.h"
 #include "movie/cast_bitmap.h"
 #include "movie/cast_list.h"
+#include "movie/movie_search.h"
 #include "tests/fixtures/movie_fixture.h"
 #include "tests/support/test_files.h"
 

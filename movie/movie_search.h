@@ -1,0 +1,32 @@
+// Finding the movies appended to a projector program (or inside any file): the tag search, where
+// the search resumes after a movie, and the scans of the viewer and the converter built on them.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "movie/cast_list.h"
+
+// The position of the next "RIFX" or "XFIR" at or after `from`, or -1. `carry` (at most 3
+// bytes) counts as lying just before `from`, so a tag may begin in it.
+int64_t FindMovieTag(MovieFile& file, uint64_t from, std::string_view carry = {});
+// The furthest end of a listed "BITD" chunk (its offset plus the length stored 4 bytes after
+// it, in the movie's byte order) of the movie at `start`, or `start` when none lies beyond.
+uint64_t MovieEnd(MovieFile& file, const CastBitmapList& list, uint64_t start);
+
+// From the start of the file: at every tag sets `scan_pos` to it, seeks there and calls
+// `at_tag`, which may raise `scan_pos` past the movie; the search resumes 4 bytes after
+// `scan_pos`. With `keep_window` the tag's own last bytes still count before the resumed
+// position, as in a byte window that the seek does not clear. Stops at the end of the file or
+// when `at_tag` returns false.
+void ScanForMovies(MovieFile& file, uint64_t& scan_pos, bool keep_window,
+                   const std::function<bool()>& at_tag);
+
+// Finds the next movie at or after `from` in a projector (or any file), reading each candidate
+// quietly; a candidate is a movie when its list reads. On 0 `list` holds the movie and `from` is
+// where the search resumes; mvNotMovie when no further movie exists; mvNoMemory (after its
+// message) when a list block cannot be had, `from` then being past that candidate.
+int NextProjectorMovie(const std::string& path, MovieFile& file, uint64_t& from,
+                       CastBitmapList& list, CastSizeFilter filter = CurrentCastMinSize());
