@@ -25,5 +25,5 @@ bool WriteImageFile(const TDib& image, const std::string& path, int format,
   format = OutputFormatOf(format);
   if (format == kOutputBmp) return image.WriteFile(path);
   if (format == kOutputPng) return WritePngFile(image, path, alpha);
-  return WriteJpegFile(image, path, settings) == 1;
+  return WriteJpegFile(image, path, {settings.JpegQuality, settings.ProgressiveJpeg}) == 1;
 }

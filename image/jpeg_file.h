@@ -1,11 +1,10 @@
 // JPEG reading into a PackedDib and writing from one, on libjpeg-turbo's 6.2 interface.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "image/dib.h"
-
-struct TViewSettings;
 
 // Reading modes of the callers.
 enum JpegReadMode { kJpegViewer = 0, kJpegSlideShow = 1, kJpegConverter = 2 };
@@ -14,5 +13,11 @@ enum JpegReadMode { kJpegViewer = 0, kJpegSlideShow = 1, kJpegConverter = 2 };
 // per pixel: at 8 or less a colour file is quantised to 256 colours except in kJpegConverter.
 int ReadJpegFile(const std::string& path, DibSlot& slot, int mode, int screen_bits);
 
-// 1 on success, 0 on failure; uses JpegQuality and ProgressiveJpeg of the settings.
-int WriteJpegFile(const TDib& source, const std::string& path, const TViewSettings& settings);
+// What a JPEG is written with: quality 0..100, and progressive when `progressive` is 1.
+struct JpegWriteOptions {
+  int32_t quality = 75;
+  int32_t progressive = 0;
+};
+
+// 1 on success, 0 on failure.
+int WriteJpegFile(const TDib& source, const std::string& path, const JpegWriteOptions& options);

@@ -9,7 +9,6 @@
 #include "image/pixel_ops.h"
 #include "platform/atomic_write.h"
 #include "platform/message_box.h"
-#include "settings/view_settings.h"
 
 namespace {
 
@@ -56,7 +55,7 @@ bool WritableDepth(const TDib& source) {
 
 }  // namespace
 
-int WriteJpegFile(const TDib& source, const std::string& path, const TViewSettings& settings) {
+int WriteJpegFile(const TDib& source, const std::string& path, const JpegWriteOptions& options) {
   if (!WritableDepth(source)) {
     lm_message_box(kJpegBitCountText, kJpegBitCountCaption, LM_MB_OK);
     return 0;
@@ -76,7 +75,7 @@ int WriteJpegFile(const TDib& source, const std::string& path, const TViewSettin
   // included, leaves an existing file as it was. Either failure has the same box, since the
   // file could not be written.
   const AtomicWriteResult result = WriteFileAtomically(path, [&](std::FILE* file) {
-    const WriteJob job{file, pixels, settings.JpegQuality, settings.ProgressiveJpeg == 1};
+    const WriteJob job{file, pixels, options.quality, options.progressive == 1};
     return Encode(&job) == 1;
   });
   if (result != AtomicWriteResult::kOk) {

@@ -112,8 +112,7 @@ void TBmpViewWindow::CmImageSaveAs() {
   WaitCursor wait;
   const std::string ext = AsciiLower(PathExtension(chosen));
   if (ext.rfind(".jp", 0) == 0) {
-    const TViewSettings copy = settings_;
-    WriteJpegFile(*dib, chosen, copy);
+    WriteJpegFile(*dib, chosen, {settings_.JpegQuality, settings_.ProgressiveJpeg});
   } else if (ext.rfind(".bmp", 0) == 0) {
     if (!dib->WriteFile(chosen)) lm_message_box(kCannotOpenFile, kCaptionError, LM_MB_OK);
   } else {

@@ -13,7 +13,6 @@
 
 #include "image/jpeg_file.h"
 #include "image/pcd_file.h"
-#include "settings/view_settings.h"
 #include "tests/fixtures/jpeg_fixture.h"
 #include "tests/fixtures/pcd_fixture.h"
 
@@ -95,7 +94,7 @@ void BM_WriteJpegQ75(benchmark::State& state) {
   const TDib dib(photo.get(), false);
   const std::string out = TempPath("lumora-bench-out.jpg");
   for (auto _ : state)
-    if (WriteJpegFile(dib, out, TViewSettings{}) != 1) state.SkipWithError("write");
+    if (WriteJpegFile(dib, out, JpegWriteOptions{}) != 1) state.SkipWithError("write");
   std::remove(out.c_str());
   state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
 }

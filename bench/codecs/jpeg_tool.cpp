@@ -11,7 +11,6 @@
 #include <string>
 
 #include "image/jpeg_file.h"
-#include "settings/view_settings.h"
 #include "tests/fixtures/jpeg_fixture.h"
 
 namespace {
@@ -73,7 +72,7 @@ int main(int argc, char** argv) {
     const DibSlot slot = ReadPpm(argv[2]);
     if (!slot) return 1;
     const TDib dib(slot.get(), false);
-    return Timed([&] { return WriteJpegFile(dib, argv[3], TViewSettings{}); });
+    return Timed([&] { return WriteJpegFile(dib, argv[3], JpegWriteOptions{}); });
   }
   return Usage();
 }

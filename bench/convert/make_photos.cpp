@@ -5,7 +5,6 @@
 #include <string>
 
 #include "image/jpeg_file.h"
-#include "settings/view_settings.h"
 #include "tests/fixtures/bmp_fixture.h"
 
 int main(int argc, char** argv) {
@@ -17,14 +16,14 @@ int main(int argc, char** argv) {
   const int count = std::atoi(argv[2]);
   const auto width = static_cast<uint32_t>(std::atoi(argv[3]));
   const auto height = static_cast<uint32_t>(std::atoi(argv[4]));
-  TViewSettings settings;
-  settings.JpegQuality = 85;
+  JpegWriteOptions options;
+  options.quality = 85;
   for (int i = 0; i < count; ++i) {
     DibSlot slot = MakePhotoDib(width, height, static_cast<uint32_t>(i + 1));
     TDib view(slot.get(), false);
     char name[32];
     std::snprintf(name, sizeof name, "/photo%03d.jpg", i);
-    if (!view.IsOk() || WriteJpegFile(view, dir + name, settings) != 1) {
+    if (!view.IsOk() || WriteJpegFile(view, dir + name, options) != 1) {
       std::fprintf(stderr, "cannot write %s%s\n", dir.c_str(), name);
       return 1;
     }

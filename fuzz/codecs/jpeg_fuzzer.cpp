@@ -5,7 +5,6 @@
 
 #include "fuzz/codecs/memory_file.h"
 #include "image/jpeg_file.h"
-#include "settings/view_settings.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   SilenceMessageBoxes();
@@ -23,9 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const TDib dib(slot.get(), false);
   if (!dib.IsOk() || (result != 0 && result != 1)) std::abort();
   if (result == 1 && dib.Width() * dib.Height() <= 256 * 256) {
-    TViewSettings settings;
-    settings.ProgressiveJpeg = static_cast<int32_t>(size / 2 % 2);
-    if (WriteJpegFile(dib, OutputMemoryFile(), settings) != 1) std::abort();
+    JpegWriteOptions options;
+    options.progressive = static_cast<int32_t>(size / 2 % 2);
+    if (WriteJpegFile(dib, OutputMemoryFile(), options) != 1) std::abort();
   }
   return 0;
 }

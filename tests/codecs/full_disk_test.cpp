@@ -10,7 +10,6 @@
 #include "image/image_texts.h"
 #include "image/jpeg_file.h"
 #include "platform/profile.h"
-#include "settings/view_settings.h"
 #include "tests/codecs/codec_test_util.h"
 #include "tests/fixtures/jpeg_fixture.h"
 #include "tests/support/file_size_limit.h"
@@ -29,7 +28,7 @@ TEST(FullDisk, SavingOverAFileKeepsTheOldOne) {
   } writers[] = {
       {"bmp", [&](const std::string& p) { return view.WriteFile(p); },
        [](const std::string&) { return std::string(); }},
-      {"jpg", [&](const std::string& p) { return WriteJpegFile(view, p, TViewSettings{}) == 1; },
+      {"jpg", [&](const std::string& p) { return WriteJpegFile(view, p, JpegWriteOptions{}) == 1; },
        [](const std::string& p) { return FormatWithPath(kCantOpenFormat, p); }},
       {"ini",
        [&](const std::string& p) { return WritePrivateProfileString("s", "k", long_value, p); },

@@ -5,7 +5,6 @@
 
 #include "image/image_texts.h"
 #include "image/jpeg_file.h"
-#include "settings/view_settings.h"
 #include "tests/codecs/codec_test_util.h"
 #include "tests/fixtures/jpeg_fixture.h"
 #include "tests/support/message_recorder.h"
@@ -35,7 +34,7 @@ TEST(WriteJpegFile, PureRedRoundTripsInBlueFirstOrder) {
   const DibSlot red = Solid24(32, 24, 0, 0, 255);
   const std::string path = dir.file("red.jpg");
   MessageRecorder boxes;
-  ASSERT_EQ(WriteJpegFile(TDib(red.get(), false), path, TViewSettings{}), 1);
+  ASSERT_EQ(WriteJpegFile(TDib(red.get(), false), path, JpegWriteOptions{}), 1);
   DibSlot back;
   ASSERT_EQ(ReadJpegFile(path, back, kJpegConverter, 24), 1);
   const TDib dib(back.get(), false);
@@ -58,7 +57,7 @@ TEST(WriteJpegFile, KeepsRowOrder) {
   const TDib src(slot.get(), false);
   for (int y = 0; y < 16; ++y) std::memset(src.Row(y), 255, 48);
   const std::string path = dir.file("half.jpg");
-  ASSERT_EQ(WriteJpegFile(src, path, TViewSettings{}), 1);
+  ASSERT_EQ(WriteJpegFile(src, path, JpegWriteOptions{}), 1);
   DibSlot back;
   ASSERT_EQ(ReadJpegFile(path, back, kJpegConverter, 24), 1);
   const TDib dib(back.get(), false);
@@ -77,9 +76,9 @@ TEST(WriteJpegFile, ProgressiveAndQuality) {
                {95, 0, 0xC0}, {0, 0, 0xC0},  {75, 2, 0xC0}};  // only 1 selects progressive
   std::vector<size_t> sizes;
   for (const Case& c : cases) {
-    TViewSettings s;
-    s.JpegQuality = c.quality;
-    s.ProgressiveJpeg = c.progressive;
+    JpegWriteOptions s;
+    s.quality = c.quality;
+    s.progressive = c.progressive;
     const std::string path = dir.file("q.jpg");
     ASSERT_EQ(WriteJpegFile(src, path, s), 1);
     const std::vector<uint8_t> bytes = ReadAll(path);
@@ -103,7 +102,7 @@ TEST(WriteJpegFile, EightBitSourceIsExpandedToColour) {
   table[1] = {0, 255, 0, 0};  // green
   for (uint32_t y = 8; y < 16; ++y) std::memset(top - y * stride, 1, 16);
   const std::string path = dir.file("eight.jpg");
-  ASSERT_EQ(WriteJpegFile(TDib(slot.get(), false), path, TViewSettings{}), 1);
+  ASSERT_EQ(WriteJpegFile(TDib(slot.get(), false), path, JpegWriteOptions{}), 1);
   DibSlot back;
   ASSERT_EQ(ReadJpegFile(path, back, kJpegConverter, 24), 1);
   const TDib dib(back.get(), false);
@@ -122,7 +121,7 @@ TEST(WriteJpegFile, RefusesOtherDepthsAndUnopenablePaths) {
   std::memcpy(lm_block_lock(four.get()), &h.header, 40);
   {
     MessageRecorder boxes;
-    EXPECT_EQ(WriteJpegFile(TDib(four.get(), false), dir.file("f.jpg"), TViewSettings{}), 0);
+    EXPECT_EQ(WriteJpegFile(TDib(four.get(), false), dir.file("f.jpg"), JpegWriteOptions{}), 0);
     ASSERT_EQ(boxes.count(), 1u);
     EXPECT_EQ(boxes.boxes()[0].text, "True ColorのＢＭＰ or ２５６色のＢＭＰではありません！！ ");
     EXPECT_EQ(boxes.boxes()[0].caption, "エラー");
@@ -134,7 +133,7 @@ TEST(WriteJpegFile, RefusesOtherDepthsAndUnopenablePaths) {
   const DibSlot red = Solid24(4, 4, 0, 0, 255);
   for (const std::string& bad : {dir.file("no/such/folder/x.jpg"), fifo}) {
     MessageRecorder boxes;
-    EXPECT_EQ(WriteJpegFile(TDib(red.get(), false), bad, TViewSettings{}), 0);
+    EXPECT_EQ(WriteJpegFile(TDib(red.get(), false), bad, JpegWriteOptions{}), 0);
     ASSERT_EQ(boxes.count(), 1u);
     EXPECT_EQ(boxes.boxes()[0].text, "can't open " + bad + "\n");
     EXPECT_EQ(boxes.boxes()[0].caption, "Error!!");
@@ -150,7 +149,7 @@ TEST(WriteJpegFile, FailedExpansionKeepsExistingFile) {
   WriteAll(path, {1, 2, 3});
   MessageRecorder boxes;
   const size_t old_limit = lm_block_set_limit(1000);
-  EXPECT_EQ(WriteJpegFile(TDib(eight.get(), false), path, TViewSettings{}), 0);
+  EXPECT_EQ(WriteJpegFile(TDib(eight.get(), false), path, JpegWriteOptions{}), 0);
   lm_block_set_limit(old_limit);
   ASSERT_EQ(boxes.count(), 2u);  // the expansion's memory box, then the writer's
   EXPECT_EQ(boxes.boxes()[0].text, kMemoryErrorText);
@@ -167,7 +166,7 @@ TEST(WriteJpegFile, CompressionErrorsLeaveNoFile) {
   const DibSlot wide = Solid24(65535, 1, 9, 9, 9);
   const std::string path = dir.file("wide.jpg");
   MessageRecorder boxes;
-  EXPECT_EQ(WriteJpegFile(TDib(wide.get(), false), path, TViewSettings{}), 0);
+  EXPECT_EQ(WriteJpegFile(TDib(wide.get(), false), path, JpegWriteOptions{}), 0);
   EXPECT_EQ(boxes.only_text(), FormatWithPath(kCantOpenFormat, path));
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
