@@ -15,8 +15,8 @@ class QWidget;
 class MyBMPFile {
  public:
   // Reads `path` (the readers in their silent modes) for a screen of `screen_bits`.
-  MyBMPFile(const std::string& path, QWidget* window, const TViewSettings& options,
-            int screen_bits, bool gif_bound);
+  MyBMPFile(const std::string& path, QWidget* window, const TViewSettings& options, int screen_bits,
+            bool gif_bound);
   MyBMPFile(const MyBMPFile&) = delete;
   MyBMPFile& operator=(const MyBMPFile&) = delete;
 

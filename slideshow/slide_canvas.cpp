@@ -27,8 +27,7 @@ QRect SlideCanvas::Copy(const SlideCopy& c, const QImage& picture) {
   const size_t bytes = static_cast<size_t>(dst.width()) * sizeof(QRgb);
   for (int y = 0; y < dst.height(); ++y)
     std::memcpy(reinterpret_cast<QRgb*>(image_.scanLine(dst.y() + y)) + dst.x(),
-                reinterpret_cast<const QRgb*>(picture.constScanLine(src.y() + y)) + src.x(),
-                bytes);
+                reinterpret_cast<const QRgb*>(picture.constScanLine(src.y() + y)) + src.x(), bytes);
   return dst;
 }
 

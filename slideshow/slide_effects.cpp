@@ -106,8 +106,8 @@ void Frames(const StripGeometry& g, const EffectInput&, CopyList& copy) {
 using StripEffect = void (*)(const StripGeometry&, const EffectInput&, CopyList&);
 // Indexed by effect number; 0 and 1 are not strip effects.
 constexpr StripEffect kStripEffects[kSlideEffectCount] = {
-    nullptr,    nullptr,      BlindsDown,  BlindsFromCentre, OpenHorizontal,
-    OpenVertical, OpenCross, CrossBlinds, Frames};
+    nullptr,   nullptr,     BlindsDown, BlindsFromCentre, OpenHorizontal, OpenVertical,
+    OpenCross, CrossBlinds, Frames};
 
 void StartDissolve(const EffectInput& in, int steps, DissolveState& d) {
   d.Release();

@@ -41,13 +41,13 @@ struct DissolveState {
 };
 
 struct EffectInput {
-  int effect;         // 0 .. 8
-  int width, height;  // the picture, W x H
-  int x, y;           // its top-left corner on the screen
-  int tick;           // 0 .. ticks - 1
-  int ticks;          // T
-  int steps;          // S
-  SlideRect previous; // the picture before, blackened at tick 0
+  int effect;          // 0 .. 8
+  int width, height;   // the picture, W x H
+  int x, y;            // its top-left corner on the screen
+  int tick;            // 0 .. ticks - 1
+  int ticks;           // T
+  int steps;           // S
+  SlideRect previous;  // the picture before, blackened at tick 0
 };
 
 struct EffectTick {

@@ -7,8 +7,8 @@
 #include "image/packed_dib.h"
 
 struct SlideLoadOptions {
-  int pcd_size = 1;     // "PCD SIZE"
-  int screen_bits = 24; // bits per pixel of the screen
+  int pcd_size = 1;      // "PCD SIZE"
+  int screen_bits = 24;  // bits per pixel of the screen
   bool gif_bound = false;
 };
 

@@ -32,8 +32,8 @@ int RandomOffset(int room, SlideRandom& rng) {
 
 }  // namespace
 
-SlidePlace PlaceSlide(int width, int height, int screen_width, int screen_height,
-                      bool random_place, SlideRandom& rng) {
+SlidePlace PlaceSlide(int width, int height, int screen_width, int screen_height, bool random_place,
+                      SlideRandom& rng) {
   if (!random_place) return {(screen_width - width) / 2, (screen_height - height) / 2};
   const int x = RandomOffset(screen_width - width, rng);
   return {x, RandomOffset(screen_height - height, rng)};

@@ -22,8 +22,8 @@ struct SlidePlace {
 };
 // Centre (halves truncated, so a larger picture is cut at both sides) or random within the
 // screen (a larger picture goes to the corner).
-SlidePlace PlaceSlide(int width, int height, int screen_width, int screen_height,
-                      bool random_place, SlideRandom& rng);
+SlidePlace PlaceSlide(int width, int height, int screen_width, int screen_height, bool random_place,
+                      SlideRandom& rng);
 
 // "画像効果": 0..8 as they are, 9 a random 1..8, anything else 1.
 int ChooseSlideEffect(int effect_mode, SlideRandom& rng);

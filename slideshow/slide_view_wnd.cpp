@@ -5,8 +5,8 @@
 #include <QInputMethod>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QScreen>
 
 #include "image/image_texts.h"
@@ -113,9 +113,9 @@ bool SlideViewWnd::ChangeImage() {
     EndLater();
     return false;
   }
-  const SlidePlace at = PlaceSlide(image_->Width(), image_->Height(), screen_.width(),
-                                   screen_.height(), settings_.DisplayPosition != 0,
-                                   SlideGenerator());
+  const SlidePlace at =
+      PlaceSlide(image_->Width(), image_->Height(), screen_.width(), screen_.height(),
+                 settings_.DisplayPosition != 0, SlideGenerator());
   previous_ = current_;
   current_ = {at.y, at.x, at.x + image_->Width(), at.y + image_->Height()};
   SlideEffect = ChooseSlideEffect(settings_.EffectMode, SlideGenerator());
@@ -128,9 +128,9 @@ void SlideViewWnd::RunTick() {
   SlideReady = 0;
   if (SlideTick == 0 && !ChangeImage()) return;  // SlideReady stays 0 until the window goes
   if (image_ && (SlideEffect != EffectNone || SlideTick == 0)) {
-    const EffectInput in{SlideEffect,   image_->Width(), image_->Height(), current_.left,
-                         current_.top,  SlideTick,       TicksPerImage,    EffectSteps,
-                         previous_};
+    const EffectInput in{SlideEffect,   image_->Width(), image_->Height(),
+                         current_.left, current_.top,    SlideTick,
+                         TicksPerImage, EffectSteps,     previous_};
     RunEffect(in, image_->Dissolve(), SlideGenerator(), tick_);
     image_->RealizeImagePalette(true);
     const QRegion changed = canvas_->Apply(tick_, image_->Picture());

@@ -15,9 +15,8 @@ class Coverage {
   Coverage(int w, int h) : w_(w), h_(h), hit_(static_cast<size_t>(w) * h, 0) {}
   // False when a copy leaves the picture or its screen place does not match its source.
   bool Add(const EffectInput& in, const SlideCopy& c) {
-    if (c.src_x < 0 || c.src_y < 0 || c.width <= 0 || c.height <= 0 ||
-        c.src_x + c.width > w_ || c.src_y + c.height > h_ || c.dst_x != in.x + c.src_x ||
-        c.dst_y != in.y + c.src_y)
+    if (c.src_x < 0 || c.src_y < 0 || c.width <= 0 || c.height <= 0 || c.src_x + c.width > w_ ||
+        c.src_y + c.height > h_ || c.dst_x != in.x + c.src_x || c.dst_y != in.y + c.src_y)
       return false;
     for (int y = c.src_y; y < c.src_y + c.height; ++y)
       for (int x = c.src_x; x < c.src_x + c.width; ++x) hit_[static_cast<size_t>(y) * w_ + x] = 1;
@@ -49,7 +48,7 @@ PictureRun RunPicture(int effect, int w, int h, int seconds, SlideRect previous 
   Coverage cover(w, h);
   PictureRun run;
   for (int t = 0; t < std::max(timing.ticks_per_image, 1); ++t) {
-    const EffectInput in{effect, w, h, 100, 50, t, timing.ticks_per_image, timing.effect_steps,
+    const EffectInput in{effect,  w, h, 100, 50, t, timing.ticks_per_image, timing.effect_steps,
                          previous};
     RunEffect(in, dissolve, rng, tick);
     for (const SlideCopy& c : tick.copies) run.stayed_inside &= cover.Add(in, c);
@@ -182,13 +181,13 @@ TEST(SlideEffects, APictureOfOneTickIsDrawnWholeByEveryEffect) {
 // Every effect, on pictures of odd and even, tiny and wide sizes, at several intervals:
 // whole by tick S + 1 and never a copy outside the picture.
 TEST(SlideEffects, EveryEffectCompletesByStepsPlusOneAndStaysInside) {
-  const std::pair<int, int> sizes[] = {{1, 1}, {3, 3}, {15, 7}, {640, 480}, {1001, 3}, {2, 999},
-                                       {1920, 1080}};
+  const std::pair<int, int> sizes[] = {{1, 1},    {3, 3},   {15, 7},     {640, 480},
+                                       {1001, 3}, {2, 999}, {1920, 1080}};
   for (int effect = 0; effect < kSlideEffectCount; ++effect)
     for (const auto& [w, h] : sizes)
       for (int seconds : {1, 2, 5, 10}) {
-        SCOPED_TRACE(std::to_string(effect) + " " + std::to_string(w) + "x" +
-                     std::to_string(h) + " " + std::to_string(seconds) + "s");
+        SCOPED_TRACE(std::to_string(effect) + " " + std::to_string(w) + "x" + std::to_string(h) +
+                     " " + std::to_string(seconds) + "s");
         const PictureRun run = RunPicture(effect, w, h, seconds);
         const int steps = ComputeSlideTiming(seconds).effect_steps;
         EXPECT_GE(run.complete_tick, 0);

@@ -38,8 +38,8 @@ std::vector<std::string> Relative(const std::vector<std::string>& paths, const f
 TEST(SlideFolderSearch, KindsInOrderThenSubfoldersDepthFirstWithoutLooping) {
   TempDir dir;
   const fs::path root = dir.path();
-  for (const char* name : {"Z.JPG", "x.jpg", "b.bmp", "a.dib", "p.PCD", "g.gif", "t.txt",
-                           "y.jpeg", ".hidden.jpg", "w.jpg.txt", "v.bmpx", "noext"})
+  for (const char* name : {"Z.JPG", "x.jpg", "b.bmp", "a.dib", "p.PCD", "g.gif", "t.txt", "y.jpeg",
+                           ".hidden.jpg", "w.jpg.txt", "v.bmpx", "noext"})
     Touch(root / name);
   ASSERT_EQ(mkfifo((root / "fifo.jpg").c_str(), 0600), 0);  // never listed: it would block
   fs::create_directories(root / "sub" / "deeper");
@@ -49,9 +49,9 @@ TEST(SlideFolderSearch, KindsInOrderThenSubfoldersDepthFirstWithoutLooping) {
   Touch(root / "sub" / "deeper" / "d.jpg");
   Touch(root / "folder.jpg" / "f.jpg");
   Touch(root / "Another" / "n.jpg");
-  fs::create_directory_symlink("..", root / "sub" / "up");      // a loop to the parent
-  fs::create_directory_symlink(root / "sub", root / "twin");    // a second way into sub
-  fs::create_symlink(root / "x.jpg", root / "link.jpg");        // a link to a picture counts
+  fs::create_directory_symlink("..", root / "sub" / "up");    // a loop to the parent
+  fs::create_directory_symlink(root / "sub", root / "twin");  // a second way into sub
+  fs::create_symlink(root / "x.jpg", root / "link.jpg");      // a link to a picture counts
 
   std::vector<std::string> one;
   ListFolderPictures(root.string(), false, one);
@@ -168,8 +168,8 @@ TEST(SlideLoad, ReadsEachKindSilentlyAndReducesForAPaletteScreen) {
     int bits;  // 0: refused
   };
   for (const Case& c : {Case{"p.BMP", 24, 24}, Case{"p.BMP", 8, 8}, Case{"p.jpeg", 32, 24},
-                        Case{"p.jpeg", 8, 8}, Case{"p.txt", 24, 0}, Case{"missing.jpg", 24, 0}, Case{"p.gif", 24, 0},
-                        Case{"bad.dib", 24, 0}, Case{"fifo.jpg", 24, 0}}) {
+                        Case{"p.jpeg", 8, 8}, Case{"p.txt", 24, 0}, Case{"missing.jpg", 24, 0},
+                        Case{"p.gif", 24, 0}, Case{"bad.dib", 24, 0}, Case{"fifo.jpg", 24, 0}}) {
     SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(c.screen_bits));
     DibSlot slot = LoadSlidePicture(dir.file(c.name), {1, c.screen_bits, false});
     if (c.bits == 0) {

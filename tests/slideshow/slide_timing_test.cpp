@@ -47,7 +47,8 @@ TEST(SlideOrder, RandomNeverRepeatsAndWeighsTheLastTwice) {
     k = next;
   }
   // Not repeating the picture before shifts the plain weights 1, 1, 1, 2 only a little.
-  for (int i = 1; i <= 3; ++i) EXPECT_NEAR(seen[static_cast<size_t>(i)] / 50000.0, 0.222, 0.02) << i;
+  for (int i = 1; i <= 3; ++i)
+    EXPECT_NEAR(seen[static_cast<size_t>(i)] / 50000.0, 0.222, 0.02) << i;
   EXPECT_NEAR(seen[4] / 50000.0, 0.333, 0.02);
 
   // Two pictures alternate; one picture comes back every time.

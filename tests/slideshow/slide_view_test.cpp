@@ -90,7 +90,8 @@ class SlideViewTest : public testing::Test {
 };
 
 TEST_F(SlideViewTest, ShowsEachPictureThroughItsEffectThenTheNext) {
-  QPointer<SlideViewWnd> wnd = Start({Pic("a.bmp", qRgb(255, 0, 0)), Pic("b.bmp", qRgb(0, 0, 255))});
+  QPointer<SlideViewWnd> wnd =
+      Start({Pic("a.bmp", qRgb(255, 0, 0)), Pic("b.bmp", qRgb(0, 0, 255))});
   ASSERT_TRUE(wnd);
   const QSize screen = wnd->size();
   const int cx = (screen.width() - 40) / 2, cy = (screen.height() - 20) / 2;
@@ -127,7 +128,8 @@ TEST_F(SlideViewTest, ShowsEachPictureThroughItsEffectThenTheNext) {
 TEST_F(SlideViewTest, AnIntervalOfZeroShowsEveryPictureWhole) {
   settings_.SlideSeconds = 0;
   settings_.EffectMode = EffectFrames;
-  QPointer<SlideViewWnd> wnd = Start({Pic("a.bmp", qRgb(255, 0, 0)), Pic("b.bmp", qRgb(0, 255, 0))});
+  QPointer<SlideViewWnd> wnd =
+      Start({Pic("a.bmp", qRgb(255, 0, 0)), Pic("b.bmp", qRgb(0, 255, 0))});
   const int cx = (wnd->width() - 40) / 2, cy = (wnd->height() - 20) / 2;
   wnd->OnTimer();
   EXPECT_EQ(At(wnd, cx + 20, cy + 10), 0xff0000u);
@@ -155,7 +157,9 @@ TEST_F(SlideViewTest, TheCursorComesBackOnceWhateverEndsTheShow) {
       {"right click", {good}, [](SlideViewWnd* w) { QTest::mouseClick(w, Qt::RightButton); }, ""},
       {"closed by the system", {good}, [](SlideViewWnd* w) { w->close(); }, ""},
       {"unsupported entry", {good, text}, [](SlideViewWnd*) {}, cant_open},
-      {"missing entry", {dir_.file("gone.jpg")}, [](SlideViewWnd*) {},
+      {"missing entry",
+       {dir_.file("gone.jpg")},
+       [](SlideViewWnd*) {},
        "画像ﾌｧｲﾙ(" + dir_.file("gone.jpg") + ")が開けません！！"},
       {"empty list", {}, [](SlideViewWnd*) {}, kSlideEmptyListText},
   };
