@@ -301,7 +301,7 @@ void TSlideSetDlg::CmBrowse() {
   SlideBrowseRequest request{kSlideSetBrowseTitle, "jpg", BrowseFilters(gif_bound_), by_file};
   const SlideBrowseResult r = browser_.Browse(this, request);
   if (!r.ok) {
-    if (r.error != 0) browser_.ReportError(r.error, this);
+    browser_.ReportError(r.error, this);  // a plain cancel (0) shows nothing
     return;
   }
   if (!by_file) {

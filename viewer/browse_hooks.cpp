@@ -4,8 +4,4 @@
 
 void TBmpViewWindow::CmImageConvert() {}
 
-void TBmpViewWindow::CmSlideShow() {}
-
-void TBmpViewWindow::CmSlideSettings() {}
-
 void TBmpViewWindow::CmSettings() {}

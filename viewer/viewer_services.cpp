@@ -6,6 +6,8 @@
 #include <QPrinter>
 #include <QStringList>
 
+#include "viewer/select_all_dialog.h"
+
 namespace {
 
 // "desc (a b)" as Qt parses it; each pattern also in lower case, since Qt matches with case.
@@ -35,6 +37,11 @@ bool ViewerServices::ChooseFile(QWidget* owner, const FileDialogRequest& request
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   chosen = dialog.selectedFiles().front().toStdString();
   return true;
+}
+
+SlideBrowseResult ViewerServices::ChooseSlideFile(QWidget* owner,
+                                                  const SlideBrowseRequest& request) {
+  return RunSlideFileDialog(owner, request);
 }
 
 bool ViewerServices::PrinterSetup(QWidget* owner, QPrinter& printer) {

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 
+#include "slideshow/slide_browse.h"
 #include "viewer/viewer_texts.h"
 
 class QDialog;
@@ -23,6 +24,8 @@ class ViewerServices {
   virtual ~ViewerServices() = default;
   // Shows the open or save dialog; true with `chosen` set on OK.
   virtual bool ChooseFile(QWidget* owner, const FileDialogRequest& request, std::string& chosen);
+  // The slide show's open dialog, with the select-all button when the request asks for it.
+  virtual SlideBrowseResult ChooseSlideFile(QWidget* owner, const SlideBrowseRequest& request);
   // The printer's set-up dialog; true on OK.
   virtual bool PrinterSetup(QWidget* owner, QPrinter& printer);
   // Runs a dialog modally and returns its result.
