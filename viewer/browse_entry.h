@@ -15,14 +15,16 @@ void LoadMovie(BrowseSession& s, BrowseView& v, const std::string& path);
 void LoadProjector(BrowseSession& s, BrowseView& v, const std::string& path);
 
 // Opens one file at once; shows several on the timer or under the dialog, once the drop itself
-// has been answered. Refused while browsing.
+// has been answered. While browsing, the last file dropped is kept for later.
 void DropFiles(BrowseSession& s, BrowseView& v, const QStringList& files);
 
 // With the file-manager link on and a copy running, hands the command-line file to it and
 // closes this copy (true); otherwise makes this copy reachable and returns false.
 bool TryHandOver(BrowseView& v);
-// Opens the file a later copy handed over, unless a browse runs.
+// Opens the file a later copy handed over; while a loop runs it is kept for later.
 void OpenSentFile(BrowseSession& s, BrowseView& v);
+// Opens the file kept while a loop ran, once no loop runs any more.
+void OpenPendingFile(BrowseSession& s, BrowseView& v);
 
 // Sets the navigation cell from a key; every key then gets the default processing.
 void BrowseKeyPressed(BrowseSession& s, const QKeyEvent& e);

@@ -40,7 +40,18 @@ bool TryHandOver(BrowseView& v) {
 }
 
 void OpenSentFile(BrowseSession& s, BrowseView& v) {
-  // A file handed over while a browse loop runs is not shown.
-  if (BrowsingBusy(s, v)) return;
-  v.OpenImageFile(ReadSentFileName(IniFilePath));
+  // Read now: a later copy overwrites the entry.
+  const std::string sent = ReadSentFileName(IniFilePath);
+  if (BrowsingBusy(s, v)) {
+    s.PendingFile = sent;
+    return;
+  }
+  v.OpenImageFile(sent);
+}
+
+void OpenPendingFile(BrowseSession& s, BrowseView& v) {
+  if (s.PendingFile.empty() || BrowsingBusy(s, v)) return;
+  const std::string file = std::move(s.PendingFile);
+  s.PendingFile.clear();
+  v.OpenImageFile(file);
 }

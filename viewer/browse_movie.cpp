@@ -14,6 +14,7 @@
 #include "viewer/browse_host.h"
 #include "viewer/browse_scan.h"
 #include "viewer/browse_state.h"
+#include "viewer/open_failure.h"
 #include "viewer/program_values.h"
 #include "viewer/view_path.h"
 #include "viewer/viewer_document.h"
@@ -24,7 +25,7 @@ class MovieHost : public DialogBrowseHost {
  public:
   MovieHost(BrowseSession& s, BrowseView& v, const std::string& path, MovieFile& file,
             const CastBitmapList& list)
-      : DialogBrowseHost(s, v), caption_path_(AsciiLower(path)), file_(file), list_(list) {}
+      : DialogBrowseHost(s, v), caption_path_(path), file_(file), list_(list) {}
 
   bool ShowItem(int32_t index, bool dialog_shown) override {
     if (dialog_shown) SetCaption(kShowingCaption);
@@ -63,12 +64,12 @@ bool OpenMovieFile(const BrowseSession& s, MovieFile& file, const std::string& p
 
 }  // namespace
 
-int BrowseMovie(BrowseSession& s, BrowseView& v, const std::string& path, MovieFile& file,
-                bool is_projector) {
+MovieBrowse BrowseMovie(BrowseSession& s, BrowseView& v, const std::string& path, MovieFile& file,
+                        bool is_projector) {
   CastBitmapList list;
   // In a projector most candidates are no movie: they are passed over without a message.
-  if (ReadCastList(path, file, list, is_projector) != 0) return 1;
-  if (list.empty()) return 1;
+  if (ReadCastList(path, file, list, is_projector) != 0) return MovieBrowse::kNoList;
+  if (list.empty()) return MovieBrowse::kNothingListed;
   if (is_projector) RaiseScanPos(s.ProjectorScanPos, file, list);
 
   NewBrowseDialog(s, v, static_cast<int32_t>(list.count()));
@@ -79,19 +80,30 @@ int BrowseMovie(BrowseSession& s, BrowseView& v, const std::string& path, MovieF
                     DialogOrder::AfterFirstItem);
   EndBrowseDialog(s);
   GiveBackFrameBars(v, bars);
-  return result == BrowseResult::Failed ? 1 : 0;
+  return result == BrowseResult::Failed ? MovieBrowse::kDecodeFailed : MovieBrowse::kBrowsed;
 }
 
 void LoadMovie(BrowseSession& s, BrowseView& v, const std::string& path) {
   MovieFile file;
-  if (OpenMovieFile(s, file, path)) BrowseMovie(s, v, path, file, false);
+  if (OpenMovieFile(s, file, path) &&
+      BrowseMovie(s, v, path, file, false) == MovieBrowse::kNothingListed)
+    ReportNothingToShow(path, CastMinWidth, CastMinHeight);
 }
 
 void LoadProjector(BrowseSession& s, BrowseView& v, const std::string& path) {
   MovieFile file;
   if (!OpenMovieFile(s, file, path)) return;
   s.ProjectorScan = 1;
-  ScanProjector(file, s.ProjectorScanPos, s.ProjectorScan,
-                [&] { BrowseMovie(s, v, path, file, true); });
+  bool browsed = false, small_only = false;
+  ScanProjector(file, s.ProjectorScanPos, s.ProjectorScan, [&] {
+    const MovieBrowse r = BrowseMovie(s, v, path, file, true);
+    browsed = browsed || r == MovieBrowse::kBrowsed || r == MovieBrowse::kDecodeFailed;
+    small_only = small_only || r == MovieBrowse::kNothingListed;
+  });
   s.ProjectorScan = 0;
+  if (browsed) return;
+  if (small_only)
+    ReportNothingToShow(path, CastMinWidth, CastMinHeight);
+  else
+    ReportNoMovie(path);
 }

@@ -8,7 +8,13 @@
 
 class MovieFile;
 
+enum class MovieBrowse {
+  kBrowsed,        // all went well
+  kDecodeFailed,   // a member failed to decode (its message was shown)
+  kNoList,         // the list could not be read (no movie there)
+  kNothingListed,  // a movie, but no bitmap larger than the minimum size
+};
+
 // Lists the movie at the file's current position and lets the user step through its bitmaps.
-// 0 when all went well; non-zero when the list could not be read or a member failed to decode.
-int BrowseMovie(BrowseSession& s, BrowseView& v, const std::string& path, MovieFile& file,
-                bool is_projector);
+MovieBrowse BrowseMovie(BrowseSession& s, BrowseView& v, const std::string& path, MovieFile& file,
+                        bool is_projector);

@@ -21,6 +21,8 @@ struct BrowseSession {
   int32_t DropActive = 0;         // 1 while several dropped files are displayed
   int32_t AutoShowRunning = 0;    // 1 while dropped files are shown on the timer
   TImgCont1Dlg* BrowseDlg = nullptr;
+  // The last file handed over or dropped while a loop ran; opened when the loops have ended.
+  std::string PendingFile;
 
   // Applies a navigation message of the dialog (UM_NEXTIMAGE .. UM_QUITBROWSE); false for any
   // other message.
@@ -38,7 +40,7 @@ class BrowseView {
   // An open is under way (its message boxes and browse loops run events of their own).
   virtual bool Opening() const = 0;
   virtual void OpenImageFile(const std::string& path) = 0;
-  // Shows a decoded picture under `name` (lower-cased already).
+  // Shows a decoded picture under `name`.
   virtual void ShowPicture(DibSlot&& picture, const std::string& name) = 0;
   // Sizes the frame to the current picture again, if there is one.
   virtual void RefitFrame() = 0;

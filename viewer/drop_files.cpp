@@ -68,7 +68,11 @@ void ShowUnderDialog(BrowseSession& s, BrowseView& v, const std::vector<std::str
 }
 
 void ShowDroppedFiles(BrowseSession& s, BrowseView& v, const std::vector<std::string>& files) {
-  if (BrowsingBusy(s, v) || files.empty()) return;
+  if (files.empty()) return;
+  if (BrowsingBusy(s, v)) {
+    s.PendingFile = files.back();  // one display at a time: the drop waits for its end
+    return;
+  }
   const size_t n = files.size();
   if (QWidget* frame = v.Widget()->window()) {
     frame->raise();
@@ -87,12 +91,12 @@ void ShowDroppedFiles(BrowseSession& s, BrowseView& v, const std::vector<std::st
   if (interactive) ShowUnderDialog(s, v, files, start);
   s.DropActive = 0;
   if (n > 1) GiveBackFrameBars(v, bars);
+  OpenPendingFile(s, v);
 }
 
 }  // namespace
 
 void DropFiles(BrowseSession& s, BrowseView& v, const QStringList& files) {
-  if (BrowsingBusy(s, v)) return;  // one display at a time: a drop meanwhile is refused
   std::vector<std::string> names;
   for (const QString& f : files) names.push_back(f.toStdString());
   // The display runs once the drop itself has been answered, so that the source is not kept

@@ -14,7 +14,7 @@ extern int ShowToolbar;
 extern TavoraFrame* MainFrame;
 extern int ScreenBitsPerPixel;    // taken when the viewer window is made; tests may set it
 extern int BrowseDialogOpen;      // 1 while a continuous-display dialog exists
-extern std::string LastFileName;  // the open dialog's name buffer, never cleared
+extern std::string LastFileName;  // the file chosen last in the open or save dialog
 
 inline constexpr char kHelpFileName[] = "lumora.hlp";
 

@@ -90,7 +90,9 @@ void TBmpViewWindow::CmImageOpen() {
     request.filters = kOpenFiltersWithGif;
   else
     request.filters = kOpenFiltersWithoutGif;
-  request.name = LastFileName;
+  const DialogStart start = OpenDialogStart(doc_.Name(), LastFileName);
+  request.folder = start.folder;
+  request.name = start.name;
   request.default_ext = kOpenDefaultExt;
   std::string chosen;
   if (!services_->ChooseFile(this, request, chosen)) return;
@@ -102,13 +104,15 @@ void TBmpViewWindow::CmImageOpen() {
 void TBmpViewWindow::CmImageSaveAs() {
   const TDib* dib = doc_.Dib();
   if (!dib) return NoImageData(kCaptionError);
-  LastFileName = PathStem(doc_.Name()) + ".jpg";
+  const DialogStart start = SaveDialogStart(doc_.Name(), LastFileName, kNeutralSaveName);
   FileDialogRequest request;
   request.filters = kSaveFilters;
-  request.name = LastFileName;
+  request.folder = start.folder;
+  request.name = start.name;
   request.save = true;
   std::string chosen;
   if (!services_->ChooseFile(this, request, chosen)) return;
+  LastFileName = chosen;  // the last folder used
   WaitCursor wait;
   const std::string ext = AsciiLower(PathExtension(chosen));
   if (ext.rfind(".jp", 0) == 0) {
@@ -123,6 +127,7 @@ void TBmpViewWindow::CmImageSaveAs() {
 void TBmpViewWindow::CmImageClose() {
   ReleaseImage();
   EraseBand();
+  SetImageCaption(nullptr);  // no file is shown any more
   viewport()->update();
 }
 
@@ -161,7 +166,7 @@ void TBmpViewWindow::CmZoom(int zoom) {
 void TBmpViewWindow::CmRotate(int kind) {
   if (doc_.Empty()) return NoImageData(kCaptionError);
   doc_.SetScreenBits(ScreenBitsPerPixel);
-  AdoptDib(doc_.Rotate(kind));
+  if (AdoptDib(doc_.Rotate(kind))) RefreshCaption();
 }
 
 void TBmpViewWindow::CmCrop() {
@@ -169,8 +174,10 @@ void TBmpViewWindow::CmCrop() {
   doc_.SetScreenBits(ScreenBitsPerPixel);
   const BandState& b = band_;
   if (AdoptDib(
-          doc_.Crop(b.BandStart.x(), b.BandStart.y(), b.BandEnd.x(), b.BandEnd.y(), zoom_mode_)))
+          doc_.Crop(b.BandStart.x(), b.BandStart.y(), b.BandEnd.x(), b.BandEnd.y(), zoom_mode_))) {
     EraseBand();
+    RefreshCaption();
+  }
 }
 
 void TBmpViewWindow::CmPrint() {

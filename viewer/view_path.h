@@ -10,3 +10,15 @@ std::string PathExtension(const std::string& path);
 std::string PathStem(const std::string& path);
 // Lower-cases A-Z only, so multibyte names are never altered.
 std::string AsciiLower(std::string text);
+
+// Where a file dialog starts: its folder ("" for the working folder) and the proposed name.
+struct DialogStart {
+  std::string folder;
+  std::string name;
+};
+// The folder of the current picture `picture` (a path, or a name such as "(無題)"), else that
+// of the file chosen last, `last`; the name of `last` only when that file is in the folder.
+DialogStart OpenDialogStart(const std::string& picture, const std::string& last);
+// The same folders; the picture's name with ".jpg", or `neutral` for a picture of no file.
+DialogStart SaveDialogStart(const std::string& picture, const std::string& last,
+                            const std::string& neutral);

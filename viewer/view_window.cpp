@@ -20,6 +20,7 @@
 #include "viewer/browse_host.h"
 #include "viewer/dib_image.h"
 #include "viewer/help_window.h"
+#include "viewer/open_failure.h"
 #include "viewer/program_values.h"
 #include "viewer/user_message.h"
 #include "viewer/view_path.h"
@@ -96,34 +97,47 @@ QPoint TBmpViewWindow::DisplayPoint(const QPoint& client) const {
 
 void TBmpViewWindow::OpenImageFile(const std::string& path) {
   const FileKind kind = FileKindOf(path);
-  if (kind == FileKind::kNone || (kind == FileKind::kGif && !GifLibraryLoaded)) return;
   ++opening_;
+  if (kind == FileKind::kMovie)
+    LoadMovie(session_, *this, path);
+  else if (kind == FileKind::kProjector)
+    LoadProjector(session_, *this, path);
+  else if (OpenStill(kind, path))
+    SetImageCaption(path.c_str());  // the path as it is: on this system case tells files apart
+  viewport()->update();
+  if (--opening_ == 0) OpenPendingFile(session_, *this);
+}
+
+bool TBmpViewWindow::OpenStill(FileKind kind, const std::string& path) {
+  const char* problem = OpenProblem(path);
+  if (!problem && kind == FileKind::kNone) problem = kReasonUnknownType;
+  if (!problem && kind == FileKind::kGif && !GifLibraryLoaded) problem = kReasonNoGifLibrary;
+  if (problem) {
+    ReportOpenFailure(path, problem);
+    return false;
+  }
   doc_.SetScreenBits(ScreenBitsPerPixel);
+  const BoxCounter boxes;
+  bool adopted = false;
   switch (kind) {
     case FileKind::kBmp:
-      AdoptDib(doc_.LoadBmp(path));
+      adopted = AdoptDib(doc_.LoadBmp(path));
       break;
     case FileKind::kJpeg:
-      AdoptDib(doc_.LoadJpeg(path));
+      adopted = AdoptDib(doc_.LoadJpeg(path));
       break;
     case FileKind::kPcd:
-      AdoptDib(doc_.LoadPcd(path, settings_.PcdSize));
+      adopted = AdoptDib(doc_.LoadPcd(path, settings_.PcdSize));
       break;
     case FileKind::kGif:
-      AdoptDib(doc_.LoadGif(path));
+      adopted = AdoptDib(doc_.LoadGif(path));
       break;
-    case FileKind::kMovie:
-      LoadMovie(session_, *this, path);
-      break;
-    case FileKind::kProjector:
-      LoadProjector(session_, *this, path);
-      break;
-    case FileKind::kNone:
+    default:
       break;
   }
-  SetImageCaption(AsciiLower(path).c_str());
-  viewport()->update();
-  --opening_;
+  // A reader that failed without a word of its own still gets the file named.
+  if (!adopted && boxes.count() == 0) ReportOpenFailure(path, kReasonUnreadable);
+  return adopted;
 }
 
 void TBmpViewWindow::ShowPicture(DibSlot&& picture, const std::string& name) {
@@ -167,6 +181,11 @@ void TBmpViewWindow::ReleaseImage() {
 void TBmpViewWindow::SetImageCaption(const char* name) {
   doc_.SetName(name);
   if (QWidget* frame = Frame()) frame->setWindowTitle(QString::fromStdString(doc_.Caption()));
+}
+
+void TBmpViewWindow::RefreshCaption() {
+  const std::string name = doc_.Name();
+  SetImageCaption(name.c_str());
 }
 
 bool TBmpViewWindow::RealizeImagePalette(bool invalidate) {

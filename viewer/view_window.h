@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "image/file_kind.h"
 #include "settings/view_settings.h"
 #include "viewer/browse_session.h"
 #include "viewer/command_ids.h"
@@ -43,6 +44,8 @@ class TBmpViewWindow : public QAbstractScrollArea, private BrowseView {
   bool Opening() const override { return opening_ > 0; }
   // `name` null gives "(無題)".
   void SetImageCaption(const char* name);
+  // The caption again for the current picture (its size after a turn or a cut).
+  void RefreshCaption();
   void ReleaseImage();
 
   // Commands of the menu and toolbar, their enabling and check marks.
@@ -98,6 +101,8 @@ class TBmpViewWindow : public QAbstractScrollArea, private BrowseView {
   QSize ClientFor(int w, int h) const;
   void DrawBand(class QPainter& p) const;
 
+  // A picture file of `kind`: true when it became the current picture; a failure is reported.
+  bool OpenStill(FileKind kind, const std::string& path);
   // Shows what the document adopted: frame size, scroller, repaint.
   bool AdoptDib(bool adopted);
   // The acceptor of the document: the screen copy of a picture about to become current.

@@ -33,6 +33,7 @@ bool ViewerServices::ChooseFile(QWidget* owner, const FileDialogRequest& request
   if (!filters.isEmpty()) dialog.selectNameFilter(filters.front());
   if (!request.default_ext.empty())
     dialog.setDefaultSuffix(QString::fromStdString(request.default_ext));
+  if (!request.folder.empty()) dialog.setDirectory(QString::fromStdString(request.folder));
   if (!request.name.empty()) dialog.selectFile(QString::fromStdString(request.name));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   chosen = dialog.selectedFiles().front().toStdString();

@@ -14,6 +14,7 @@ class QWidget;
 
 struct FileDialogRequest {
   std::span<const FileFilter> filters;  // the first is selected
+  std::string folder;                   // the folder shown first; "" for the working folder
   std::string name;                     // initial file name
   std::string default_ext;              // appended when the user gives none; "" for none
   bool save = false;                    // save dialog: asks before overwriting

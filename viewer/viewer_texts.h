@@ -22,7 +22,29 @@ inline constexpr char kHelpOpenFailed[] = "ヘルプファイルが開けませ�
 
 inline constexpr char kPaletteFileName[] = "paldata1.dat";
 
-// Open dialog filters: description, then patterns separated by ';'.
+// A file that did not open: the path, then why.
+inline constexpr char kOpenFailed[] = "次のファイルを開けません：\n%s\n\n%s";
+inline constexpr char kReasonMissing[] = "ファイルが見つかりません。";
+inline constexpr char kReasonFolder[] = "フォルダです。画像ファイルを選んでください。";
+inline constexpr char kReasonNotRegular[] = "通常のファイルではありません。";
+inline constexpr char kReasonEmpty[] = "ファイルが空です (0 バイト)。";
+inline constexpr char kReasonUnknownType[] =
+    "この種類のファイルは表示できません。\n"
+    "表示できる拡張子: .jpg .bmp .dib .pcd .gif .dir .dxr .exe";
+inline constexpr char kReasonNoGifLibrary[] =
+    "GIF を読むライブラリ (libpicdecode) が見つかりません。";
+inline constexpr char kReasonNoMovie[] = "ムービーが見つかりません。";
+inline constexpr char kReasonUnreadable[] =
+    "画像として読めません。壊れているか、対応していない形式です。";
+
+// A movie or projector without a bitmap larger than the minimum size.
+inline constexpr char kNothingToShow[] =
+    "表示できるビットマップがありません：\n%s\n\n"
+    "縦横とも %u × %u より大きいビットマップだけを表示します。\n"
+    "最小の大きさは「ｵﾌﾟｼｮﾝ」の「環境設定」にある「ﾃﾞｨﾚｸﾀ有効画素」で変えられます。";
+
+// Open dialog filters: description, then patterns separated by ';'. Projectors and all files
+// come after the long-standing entries.
 struct FileFilter {
   const char* description;
   const char* patterns;
@@ -35,6 +57,8 @@ inline constexpr FileFilter kOpenFiltersWithGif[] = {
     {"ﾋﾞｯﾄﾏｯﾌﾟﾌｧｲﾙ (*.BMP,*.DIB)", "*.BMP;*.DIB"},
     {"ﾌｫﾄCDﾌｧｲﾙ (*.PCD)", "*.PCD"},
     {"GIFﾌｧｲﾙ (*.GIF)", "*.GIF"},
+    {"ﾑｰﾋﾞｰとﾌﾟﾛｼﾞｪｸﾀ (*.DIR,*.DXR,*.EXE)", "*.DIR;*.DXR;*.EXE"},
+    {"すべてのﾌｧｲﾙ (*.*)", "*"},
 };
 inline constexpr FileFilter kOpenFiltersWithoutGif[] = {
     {"画像ﾌｧｲﾙ (*.JPG,*.BMP,*.DIB,*.DIR,*.DXR,*.PCD)", "*.JP*;*.BMP;*.DIB;*.DIR;*.DXR;*.PCD"},
@@ -42,8 +66,12 @@ inline constexpr FileFilter kOpenFiltersWithoutGif[] = {
     {"JPGﾌｧｲﾙ (*.JPG)", "*.JP*"},
     {"ﾋﾞｯﾄﾏｯﾌﾟﾌｧｲﾙ (*.BMP,*.DIB)", "*.BMP;*.DIB"},
     {"ﾌｫﾄCDﾌｧｲﾙ (*.PCD)", "*.PCD"},
+    {"ﾑｰﾋﾞｰとﾌﾟﾛｼﾞｪｸﾀ (*.DIR,*.DXR,*.EXE)", "*.DIR;*.DXR;*.EXE"},
+    {"すべてのﾌｧｲﾙ (*.*)", "*"},
 };
 inline constexpr char kOpenDefaultExt[] = "JPG";
+// Proposed by Save As for a picture of no file (pasted, untitled).
+inline constexpr char kNeutralSaveName[] = "無題.jpg";
 inline constexpr FileFilter kSaveFilters[] = {
     {"JPGﾌｧｲﾙ (*.JPG)", "*.JP*"},
     {"ﾋﾞｯﾄﾏｯﾌﾟﾌｧｲﾙ (*.BMP)", "*.bmp"},

@@ -15,12 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "movie/cast_list.h"
 #include "platform/message_box.h"
 #include "settings/profile.h"
 #include "settings/settings_keys.h"
 #include "slideshow/img_cont1_dlg.h"
 #include "tests/browse/browse_viewer.h"
 #include "tests/fixtures/movie_fixture.h"
+#include "tests/fixtures/sample_movies.h"
 #include "viewer/browse_state.h"
 #include "viewer/command_ids.h"
 #include "viewer/program_values.h"
@@ -89,7 +91,7 @@ TEST_F(BrowseMovie, OneBitmap) {
   EXPECT_TRUE(frame()->IsToolBarDocked());
   EXPECT_TRUE(frame()->isVisible());
   EXPECT_EQ(view()->Document().ImageWidth(), 16);
-  EXPECT_EQ(frame()->windowTitle().toStdString(), "Lumora - " + AsciiLower(movie) + "(16*9,256色)");
+  EXPECT_EQ(frame()->windowTitle().toStdString(), "Lumora - " + movie + "(16*9,256色)");
   EXPECT_EQ(boxes_.count(), 0u);
 }
 
@@ -303,7 +305,8 @@ TEST_F(BrowseMovie, ViewerGoingAwayEndsBrowsingAndTheDialog) {
   EXPECT_EQ(BrowseDialogOpen, 0);
 }
 
-TEST_F(BrowseMovie, FileHandedOverOpensUnlessBrowsing) {
+// A file handed over while a movie is browsed waits for the end of browsing, then opens.
+TEST_F(BrowseMovie, FileHandedOverWhileBrowsingOpensAfterwards) {
   const std::string sent = WriteBmp("sent.bmp", 44);
   TProfile(ini::kSectionSendFName, IniFilePath).WriteString(ini::kKeySendFName, sent);
   const std::string movie = WriteMovie("m.dir", 2, 11);
@@ -320,15 +323,14 @@ TEST_F(BrowseMovie, FileHandedOverOpensUnlessBrowsing) {
   view()->OpenImageFile(movie);
   script.RunToEnd();
   EXPECT_EQ(shown_, (Widths{11}));
-  SendUserMessage(view(), UM_OPENSENTFILE);
   EXPECT_EQ(view()->Document().ImageWidth(), 44);
-  EXPECT_EQ(frame()->windowTitle().toStdString(),
-            "Lumora - " + AsciiLower(sent) + "(44*7,FULL COLOR)");
+  EXPECT_EQ(frame()->windowTitle().toStdString(), "Lumora - " + sent + "(44*7,FULL COLOR)");
+  EXPECT_TRUE(view()->Session().PendingFile.empty());
 }
 
 // A message box of an open runs its own event loop: a file handed over or dropped meanwhile is
-// refused rather than opened inside the open that is still on its way.
-TEST_F(BrowseMovie, FilesArrivingDuringAMessageBoxAreRefused) {
+// not opened inside the open that is still on its way, but after it; the last one wins.
+TEST_F(BrowseMovie, FilesArrivingDuringAMessageBoxWaitForTheOpen) {
   const std::string sent = WriteBmp("sent.bmp", 44), still = WriteBmp("still.bmp", 30);
   TProfile(ini::kSectionSendFName, IniFilePath).WriteString(ini::kKeySendFName, sent);
   const std::string bad = dir_.file("bad.bmp");
@@ -354,8 +356,8 @@ TEST_F(BrowseMovie, FilesArrivingDuringAMessageBoxAreRefused) {
   QApplication::processEvents();
   lm_set_message_handler(previous, previous_context, nullptr);
   EXPECT_EQ(arrivals.boxes, 1);
-  EXPECT_EQ(view()->CurrentDib(), nullptr);
-  EXPECT_EQ(view()->Document().Name(), AsciiLower(bad));
+  EXPECT_EQ(view()->Document().ImageWidth(), 30);
+  EXPECT_EQ(view()->Document().Name(), still);
   SendUserMessage(view(), UM_OPENSENTFILE);
   EXPECT_EQ(view()->Document().ImageWidth(), 44);
 }
@@ -442,7 +444,7 @@ TEST_F(BrowseMovie, DroppedMovieIsBrowsed) {
   EXPECT_FALSE(MenuEmpty());
 }
 
-TEST_F(BrowseMovie, UnreadableMoviesShowTheirMessageAndNothingElse) {
+TEST_F(BrowseMovie, UnreadableMoviesShowTheirMessage) {
   MessageRecorder boxes;
   view()->OpenImageFile(dir_.file("missing.dir"));
   EXPECT_EQ(boxes.only_text(), "can't open " + dir_.file("missing.dir") + "\n");
@@ -452,12 +454,75 @@ TEST_F(BrowseMovie, UnreadableMoviesShowTheirMessageAndNothingElse) {
   EXPECT_EQ(boxes.count(), 1u);
   EXPECT_EQ(dialog(), nullptr);
   EXPECT_FALSE(MenuEmpty());
-  // A projector without movies ends its scan without a word.
+  // A projector without movies ends its scan and says so.
   boxes.clear();
   WriteAll(dir_.file("plain.exe"), std::vector<uint8_t>(5000, 'M'));
   view()->OpenImageFile(dir_.file("plain.exe"));
-  EXPECT_EQ(boxes.count(), 0u);
+  EXPECT_NE(boxes.only_text().find(dir_.file("plain.exe")), std::string::npos);
+  EXPECT_NE(boxes.only_text().find("ムービーが見つかりません"), std::string::npos);
   EXPECT_EQ(view()->Session().ProjectorScan, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// No member larger than the minimum size: the picture and caption before stay, and a box names
+// the file, the size and where to change it.
+TEST_F(BrowseMovie, NothingToShowSaysWhereTheMinimumSizeIsSet) {
+  const std::string before = WriteBmp("before.bmp", 40);
+  view()->OpenImageFile(before);
+  const std::string title = frame()->windowTitle().toStdString();
+  CastMinWidth = 250;
+  CastMinHeight = 250;
+  for (const std::string& file :
+       {WriteMovie("small.dir", 3, 11), WriteProjector("small.exe", {2, 1})}) {
+    SCOPED_TRACE(file);
+    boxes_.clear();
+    view()->OpenImageFile(file);
+    ASSERT_EQ(boxes_.count(), 1u);
+    const std::string& text = boxes_.boxes()[0].text;
+    for (const std::string& part : {file, std::string("250 × 250"), std::string("ﾃﾞｨﾚｸﾀ有効画素")})
+      EXPECT_NE(text.find(part), std::string::npos) << text;
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_EQ(frame()->windowTitle().toStdString(), title);
+    EXPECT_EQ(view()->Document().ImageWidth(), 40);
+    EXPECT_FALSE(MenuEmpty());
+  }
+}
+
+// The sample projector of moviegen at the viewer's default minimum size: CLOSE on its first
+// movie shows the second; Esc in the dialog ends the scan at the first.
+TEST_F(BrowseMovie, SampleProjectorShowsItsSecondMovieAfterClose) {
+  const std::string exe = dir_.file("sample.exe");
+  WriteAll(exe, movie_fixture::BuildProjector(movie_fixture::SampleProjector()).bytes);
+  CastMinWidth = 250;
+  CastMinHeight = 250;
+  std::vector<std::string> captions;
+  Script script(view());
+  script.Then(Waits(), [&] { captions.push_back(Caption()); })
+      .Then(Waits(), [&] { Button(903)->click(); })
+      .Then(Waits(), [&] { captions.push_back(Caption()); })
+      .Then(Waits(), [&] { Button(903)->click(); });
+  script.Start();
+  view()->OpenImageFile(exe);
+  script.RunToEnd();
+  EXPECT_EQ(captions, (std::vector<std::string>{"[ 1/5 ]", "[ 1/2 ]"}));
+  EXPECT_EQ(view()->CurrentDib()->BitsPerPixel(), 24);  // the second movie's 24-bit member
+  EXPECT_EQ(boxes_.count(), 0u);
+
+  captions.clear();
+  Script quit(view());
+  quit.Then(Waits(), [&] { captions.push_back(Caption()); }).Then(Waits(), [&] {
+    QTest::keyClick(dialog(), Qt::Key_Escape);
+  });
+  quit.Start();
+  view()->OpenImageFile(exe);
+  quit.RunToEnd();
+  EXPECT_EQ(captions, (std::vector<std::string>{"[ 1/5 ]"}));
+  EXPECT_EQ(view()->CurrentDib()->BitsPerPixel(), 8);  // still the first movie's first member
+  EXPECT_EQ(view()->Session().ProjectorScan, 0);
+  EXPECT_EQ(dialog(), nullptr);
 }
 
 }  // namespace

@@ -185,13 +185,16 @@ TEST_F(DropFiles, UnreadableFileInTheMiddle) {
   Drop(files);
   script.RunToEnd();
   EXPECT_EQ(captions_, (std::vector<std::string>{"[ 1/4 ]", "[ 2/4 ]", "[ 3/4 ]", "[ 4/4 ]"}));
-  // The picture before stays on screen for the file that cannot be read and for the text.
+  // The picture before stays on screen for the file that cannot be read and for the text;
+  // each of them is named in a box.
   EXPECT_EQ(shown_, (Widths{21, 21, 21, 23}));
   EXPECT_EQ(boxes_at_bad, 1u);
-  EXPECT_EQ(boxes_.count(), 1u);
+  ASSERT_EQ(boxes_.count(), 2u);
+  EXPECT_NE(boxes_.boxes()[1].text.find(files[2]), std::string::npos);
 }
 
-TEST_F(DropFiles, SecondDropWhileShowingIsRefused) {
+// A drop while the dialog shows starts no second display; its last file opens at the end.
+TEST_F(DropFiles, SecondDropWhileShowingWaitsForTheEnd) {
   view()->Settings().AutoDisplay = 0;
   const std::string other = WriteBmp("other.bmp", 60);
   Script script(view());
@@ -207,7 +210,7 @@ TEST_F(DropFiles, SecondDropWhileShowingIsRefused) {
   script.RunToEnd();
   for (int i = 0; i < 10; ++i) QTest::qWait(10);
   EXPECT_EQ(shown_, (Widths{21}));
-  EXPECT_EQ(view()->Document().ImageWidth(), 21);
+  EXPECT_EQ(view()->Document().ImageWidth(), 60);
 }
 
 }  // namespace

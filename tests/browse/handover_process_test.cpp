@@ -68,7 +68,7 @@ class TwoCopies : public testing::Test {
     return path;
   }
   static std::string TitleOf(const std::string& file, int w, int h) {
-    return "Lumora - " + AsciiLower(file) + "(" + std::to_string(w) + "*" + std::to_string(h) +
+    return "Lumora - " + file + "(" + std::to_string(w) + "*" + std::to_string(h) +
            ",FULL COLOR)";
   }
   std::unique_ptr<Child> Start(const Strings& files) {

@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QTest>
 
+#include <filesystem>
+
 #include "image/gif_library.h"
 #include "platform/message_box.h"
 #include "tests/viewer/viewer_fixture.h"
@@ -40,16 +42,18 @@ void DragSelection(QWidget* viewport, QPoint from, QPoint to) {
 
 }  // namespace
 
-TEST_F(ViewerTest, OpenDialogOffersTheFiltersAndRemembersTheName) {
+TEST_F(ViewerTest, OpenDialogOffersTheFiltersAndStartsAtThePicture) {
   const std::string path = Write("o.bmp", Gradient(8, 8), "BMP");
   UnloadGifLibrary();
   services_.answers = {path};
   view()->Command(CM_IMAGEOPEN);
   ASSERT_EQ(services_.asked.size(), 1u);
   const auto& asked = services_.asked[0];
-  ASSERT_EQ(asked.filters.size(), 5u);
+  ASSERT_EQ(asked.filters.size(), 7u);
   EXPECT_EQ(asked.filters[0].first, "画像ﾌｧｲﾙ (*.JPG,*.BMP,*.DIB,*.DIR,*.DXR,*.PCD)");
   EXPECT_EQ(asked.filters[0].second, "*.JP*;*.BMP;*.DIB;*.DIR;*.DXR;*.PCD");
+  EXPECT_EQ(asked.filters[5].second, "*.DIR;*.DXR;*.EXE");
+  EXPECT_EQ(asked.filters[6].second, "*");
   EXPECT_EQ(asked.default_ext, "JPG");
   EXPECT_EQ(asked.name, "");
   EXPECT_NE(view()->CurrentDib(), nullptr);
@@ -58,11 +62,43 @@ TEST_F(ViewerTest, OpenDialogOffersTheFiltersAndRemembersTheName) {
   LoadGifLibrary(LUMORA_BIN_DIR);
   view()->Command(CM_IMAGEOPEN);  // cancelled
   ASSERT_EQ(services_.asked.size(), 2u);
-  EXPECT_EQ(services_.asked[1].name, path);
+  EXPECT_EQ(services_.asked[1].folder, dir_.path().string());
+  EXPECT_EQ(services_.asked[1].name, "o.bmp");
   if (GifLibraryLoaded) {
-    ASSERT_EQ(services_.asked[1].filters.size(), 6u);
+    ASSERT_EQ(services_.asked[1].filters.size(), 8u);
     EXPECT_EQ(services_.asked[1].filters[0].second, "*.JP*;*.BMP;*.DIB;*.DIR;*.DXR;*.PCD;*.GIF");
     EXPECT_EQ(services_.asked[1].filters[5].first, "GIFﾌｧｲﾙ (*.GIF)");
+    EXPECT_EQ(services_.asked[1].filters[7].first, "すべてのﾌｧｲﾙ (*.*)");
+  }
+}
+
+// Where the open and save dialogs start: the picture's folder, else the folder used last; a
+// name only when it is there (open) or the picture has one (save).
+TEST(DialogStart, FolderOfThePictureThenOfTheLastChoice) {
+  TempDir dir;
+  const std::string pics = dir.file("Pics"), last = dir.file("Last");
+  std::filesystem::create_directories(pics);
+  std::filesystem::create_directories(last);
+  WriteAll(pics + "/Photo.JPG", {1});
+  WriteAll(last + "/old.bmp", {1});
+  struct Case {
+    std::string picture, last, folder, open_name, save_name;
+  } const cases[] = {
+      {pics + "/Photo.JPG", last + "/old.bmp", pics, "", "Photo.jpg"},
+      {pics + "/Photo.JPG", pics + "/Photo.JPG", pics, "Photo.JPG", "Photo.jpg"},
+      {"(無題)", last + "/old.bmp", last, "old.bmp", "無題.jpg"},
+      {"(クリップボード)", "", "", "", "無題.jpg"},
+      {"(無題)", last + "/gone.bmp", last, "", "無題.jpg"},
+      {dir.file("nowhere/x.jpg"), dir.file("nowhere/y.jpg"), "", "", "x.jpg"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.picture + " | " + c.last);
+    const DialogStart open = OpenDialogStart(c.picture, c.last);
+    EXPECT_EQ(open.folder, c.folder);
+    EXPECT_EQ(open.name, c.open_name);
+    const DialogStart save = SaveDialogStart(c.picture, c.last, "無題.jpg");
+    EXPECT_EQ(save.folder, c.folder);
+    EXPECT_EQ(save.name, c.save_name);
   }
 }
 
@@ -122,6 +158,17 @@ TEST_F(ViewerTest, RotationTurnsThePicture) {
   view()->Command(CM_ROTATELEFT);
   EXPECT_EQ(view()->Document().ImageWidth(), 30);
   EXPECT_EQ(Shown().pixel(29, 19), qRgb(255, 0, 0));
+}
+
+// The caption follows the picture: its new size after a turn or a cut.
+TEST_F(ViewerTest, CaptionShowsTheSizeAfterATurnAndACut) {
+  const std::string path = Write("t.bmp", Gradient(30, 20), "BMP");
+  view()->OpenImageFile(path);
+  view()->Command(CM_ROTATERIGHT);
+  EXPECT_EQ(Title(), "Lumora - " + path + "(20*30,FULL COLOR)");
+  DragSelection(view()->viewport(), {2, 3}, {11, 7});
+  view()->Command(CM_CROP);
+  EXPECT_EQ(Title(), "Lumora - " + path + "(10*5,FULL COLOR)");
 }
 
 struct CropCase {
@@ -211,11 +258,11 @@ TEST_F(ViewerTest, SaveAsChoosesTheWriterByExtension) {
       EXPECT_EQ(boxes_.count(), 0u);
     }
   }
-  EXPECT_EQ(services_.asked.back().name, "pic.jpg");
+  EXPECT_EQ(services_.asked.back().name, "Pic.jpg");
   EXPECT_TRUE(services_.asked.back().save);
   ASSERT_EQ(services_.asked.back().filters.size(), 2u);
   EXPECT_EQ(services_.asked.back().filters[1].first, "ﾋﾞｯﾄﾏｯﾌﾟﾌｧｲﾙ (*.BMP)");
-  EXPECT_EQ(view()->Document().Name(), AsciiLower(dir_.file("Pic.bmp")));
+  EXPECT_EQ(view()->Document().Name(), dir_.file("Pic.bmp"));
   // The BMP written holds the same picture.
   QImage back(QString::fromStdString(dir_.file("out.bmp")));
   EXPECT_EQ(back.convertToFormat(QImage::Format_RGB888), Gradient(16, 12));
@@ -278,7 +325,7 @@ TEST_F(ViewerTest, CopyThenPaste) {
   EXPECT_EQ(Shown().copy(0, 0, 24, 16), picture.convertToFormat(QImage::Format_RGB32));
   services_.answers.clear();
   view()->Command(CM_IMAGESAVEAS);
-  EXPECT_EQ(services_.asked.back().name, "(クリップボード).jpg");
+  EXPECT_EQ(services_.asked.back().name, "無題.jpg");  // a neutral name, not the caption's
 }
 
 TEST_F(ViewerTest, PastePrefersTheDibOverAnyImage) {

@@ -24,6 +24,7 @@ class ScriptedServices : public ViewerServices {
  public:
   struct Asked {
     std::vector<std::pair<std::string, std::string>> filters;
+    std::string folder;
     std::string name;
     std::string default_ext;
     bool save;

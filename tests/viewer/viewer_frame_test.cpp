@@ -180,7 +180,7 @@ TEST(StartUp, FileNamedInTwoWordsOpensOnceTheLoopRuns) {
   app.InitInstance(&services);
   EXPECT_EQ(CmdLineFile, dir.file("a b.jpg"));
   EXPECT_EQ(app.MainWindow()->windowTitle().toStdString(), "Lumora");
-  const std::string expected = "Lumora - " + AsciiLower(dir.file("a b.jpg")) + "(30*20,FULL COLOR)";
+  const std::string expected = "Lumora - " + dir.file("a b.jpg") + "(30*20,FULL COLOR)";
   (void)QTest::qWaitFor([&] { return app.MainWindow()->windowTitle().toStdString() == expected; });
   EXPECT_EQ(app.MainWindow()->windowTitle().toStdString(), expected);
   EXPECT_EQ(boxes.count(), 0u);

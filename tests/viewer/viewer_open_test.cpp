@@ -3,6 +3,8 @@
 #include <QScreen>
 #include <QScrollBar>
 
+#include <filesystem>
+
 #include "image/gif_library.h"
 #include "tests/fixtures/gif_fixture.h"
 #include "tests/viewer/viewer_fixture.h"
@@ -44,9 +46,11 @@ TEST_F(ViewerTest, ExtensionsDispatchByTheirBeginning) {
     ASSERT_TRUE(Gradient(40, 30).save(QString::fromStdString(path), c.format));
     view()->OpenImageFile(path);
     EXPECT_EQ(view()->CurrentDib() != nullptr, c.opens);
-    EXPECT_EQ(view()->Document().Name(), c.opens ? AsciiLower(path) : "before");
+    EXPECT_EQ(view()->Document().Name(), c.opens ? path : "before");
+    // A file that does not open is named in a box.
+    EXPECT_EQ(boxes_.count(), c.opens ? 0u : 1u) << boxes_.only_text();
+    boxes_.clear();
   }
-  EXPECT_EQ(boxes_.count(), 0u);
 }
 
 TEST_F(ViewerTest, CaptionShowsSizeAndColours) {
@@ -57,10 +61,8 @@ TEST_F(ViewerTest, CaptionShowsSizeAndColours) {
   view()->SetImageCaption("d:/pics/a.jpg");
   EXPECT_EQ(Title(), "Lumora - d:/pics/a.jpg(640*480,256色)");
   view()->OpenImageFile(Write("C.BMP", Indexed(8, 4, 16), "BMP"));
-  EXPECT_EQ(Title(), "Lumora - " + AsciiLower(dir_.file("C.BMP")) + "(8*4,16色)");
+  EXPECT_EQ(Title(), "Lumora - " + dir_.file("C.BMP") + "(8*4,16色)");
   view()->Command(CM_IMAGECLOSE);
-  EXPECT_EQ(Title(), "Lumora - " + AsciiLower(dir_.file("C.BMP")) + "(8*4,16色)");
-  view()->SetImageCaption(nullptr);
   EXPECT_EQ(Title(), "Lumora - (無題)");
 }
 
@@ -68,21 +70,64 @@ TEST_F(ViewerTest, FullColourJpegCaption) {
   view()->OpenImageFile(Write("A.JPG", Gradient(640, 480), "JPEG"));
   ASSERT_NE(view()->CurrentDib(), nullptr);
   EXPECT_EQ(view()->CurrentDib()->BitsPerPixel(), 24);
-  EXPECT_EQ(Title(), "Lumora - " + AsciiLower(dir_.file("A.JPG")) + "(640*480,FULL COLOR)");
+  EXPECT_EQ(Title(), "Lumora - " + dir_.file("A.JPG") + "(640*480,FULL COLOR)");
 }
 
-TEST_F(ViewerTest, BadJpegAfterGoodKeepsThePictureAndShowsTheNewName) {
+TEST_F(ViewerTest, BadJpegAfterGoodKeepsThePictureAndItsName) {
   view()->OpenImageFile(Write("good.jpg", Gradient(50, 40), "JPEG"));
   ASSERT_NE(view()->CurrentDib(), nullptr);
   const QImage before = Shown();
   const std::string bad = dir_.file("bad.jpg");
   WriteAll(bad, std::vector<uint8_t>(300, 0x41));
   view()->OpenImageFile(bad);
-  EXPECT_EQ(view()->Document().Name(), AsciiLower(bad));
+  EXPECT_EQ(view()->Document().Name(), dir_.file("good.jpg"));
   ASSERT_NE(view()->CurrentDib(), nullptr);
   EXPECT_EQ(view()->Document().ImageWidth(), 50);
   EXPECT_EQ(Shown(), before);
   EXPECT_EQ(boxes_.count(), 1u);
+}
+
+// Every failed open names the file in a box (or shows its reader's own); the picture, its name
+// and the caption stay, and Save As still proposes the picture's name.
+TEST_F(ViewerTest, FailedOpensSaySoAndChangeNothing) {
+  const bool gif = LoadGifLibrary(LUMORA_BIN_DIR);
+  const std::string base = Write("Base.bmp", Gradient(400, 300), "BMP");
+  view()->OpenImageFile(base);
+  const std::string title = Title();
+  ASSERT_EQ(title, "Lumora - " + base + "(400*300,FULL COLOR)");
+  std::filesystem::create_directories(dir_.file("folder.jpg"));
+  WriteAll(dir_.file("empty.jpg"), {});
+  WriteAll(dir_.file("early.jpg"), {0xFF, 0xD8, 0xFF, 0x01, 0x00, 0x10, 'x', 'x', 'x', 'x'});
+  WriteAll(dir_.file("zero.gif"), SmallGif(0, 0));
+  struct Case {
+    std::string name;
+    const char* why;  // null: the reader's own box
+  } const cases[] = {
+      {"empty.jpg", "ファイルが空です"},
+      {"early.jpg", nullptr},
+      {"folder.jpg", "フォルダです"},
+      {"missing", "ファイルが見つかりません"},
+      {"missing.bmp", "ファイルが見つかりません"},
+      {"zero.gif", gif ? nullptr : "libpicdecode"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes_.clear();
+    view()->OpenImageFile(dir_.file(c.name));
+    ASSERT_EQ(boxes_.count(), 1u);
+    const std::string& text = boxes_.boxes()[0].text;
+    if (c.why) {
+      EXPECT_NE(text.find(dir_.file(c.name)), std::string::npos) << text;
+      EXPECT_NE(text.find(c.why), std::string::npos) << text;
+    }
+    EXPECT_EQ(Title(), title);
+    EXPECT_EQ(view()->Document().Name(), base);
+    EXPECT_EQ(view()->Document().ImageWidth(), 400);
+  }
+  services_.answers.clear();
+  view()->Command(CM_IMAGESAVEAS);
+  ASSERT_FALSE(services_.asked.empty());
+  EXPECT_EQ(services_.asked.back().name, "Base.jpg");
 }
 
 TEST_F(ViewerTest, UnreadableBitmapShowsTheBoxAndKeepsThePicture) {
@@ -96,7 +141,7 @@ TEST_F(ViewerTest, UnreadableBitmapShowsTheBoxAndKeepsThePicture) {
   EXPECT_EQ(view()->Document().ImageWidth(), 20);
 }
 
-TEST_F(ViewerTest, GifWithoutTheLibraryDoesNothing) {
+TEST_F(ViewerTest, GifWithoutTheLibraryIsNamedAndChangesNothing) {
   const std::string gif = dir_.file("a.gif");
   WriteAll(gif, SmallGif(10, 10));
   UnloadGifLibrary();
@@ -104,7 +149,9 @@ TEST_F(ViewerTest, GifWithoutTheLibraryDoesNothing) {
   view()->OpenImageFile(gif);
   EXPECT_EQ(view()->Document().Name(), "before");
   EXPECT_EQ(view()->CurrentDib(), nullptr);
-  EXPECT_EQ(boxes_.count(), 0u);
+  ASSERT_EQ(boxes_.count(), 1u);
+  EXPECT_NE(boxes_.only_text().find(gif), std::string::npos);
+  EXPECT_NE(boxes_.only_text().find("libpicdecode"), std::string::npos);
 }
 
 TEST_F(ViewerTest, GifOpensThroughTheLibrary) {
@@ -204,13 +251,12 @@ TEST_F(ViewerTest, ScrollBarsGoWhenThePictureFitsAgain) {
   EXPECT_EQ(view()->viewport()->size(), QSize(120, 90));
 }
 
-TEST_F(ViewerTest, ClearKeepsCaptionZoomAndEmptiesTheWindow) {
+TEST_F(ViewerTest, ClearKeepsTheZoomAndEmptiesWindowAndCaption) {
   view()->Command(CM_ZOOMHALF);
   view()->OpenImageFile(Write("c.bmp", Gradient(60, 40), "BMP"));
-  const std::string title = Title();
   view()->Command(CM_CLEARSCREEN);
   EXPECT_EQ(view()->CurrentDib(), nullptr);
-  EXPECT_EQ(Title(), title);
+  EXPECT_EQ(Title(), "Lumora - (無題)");
   EXPECT_EQ(view()->ZoomMode(), zoomHalf);
   const QImage shown = Shown();
   EXPECT_EQ(shown.pixel(0, 0), view()->palette().color(QPalette::Base).rgb());
@@ -222,7 +268,7 @@ TEST_F(ViewerTest, PhotoCdOpensAtTheSizeOfTheSettings) {
   const std::string real = (TestDataDir() / "images/pcd/pillow/hopper.pcd").string();
   view()->OpenImageFile(real);
   EXPECT_EQ(view()->CurrentDib(), nullptr);
-  EXPECT_EQ(view()->Document().Name(), AsciiLower(real));
+  EXPECT_EQ(view()->Document().Name(), "(無題)");
   EXPECT_EQ(boxes_.count(), 1u);
   std::vector<uint8_t> bytes = ReadAll(real);
   ASSERT_GT(bytes.size(), 2056u);
@@ -235,7 +281,7 @@ TEST_F(ViewerTest, PhotoCdOpensAtTheSizeOfTheSettings) {
   EXPECT_EQ(view()->CurrentDib()->BitsPerPixel(), 24);
   EXPECT_EQ(QSize(view()->Document().ImageWidth(), view()->Document().ImageHeight()),
             QSize(384, 256));
-  EXPECT_EQ(Title(), "Lumora - " + AsciiLower(pcd) + "(384*256,FULL COLOR)");
+  EXPECT_EQ(Title(), "Lumora - " + pcd + "(384*256,FULL COLOR)");
 }
 
 namespace {

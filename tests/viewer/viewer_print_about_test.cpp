@@ -133,8 +133,8 @@ TEST_F(ViewerTest, PrintingWithoutAPrinterSaysSo) {
   printer->setOutputFileName(QString::fromStdString(dir_.file("no/such/dir/x.pdf")));
   view()->Command(CM_PRINT);
   ASSERT_EQ(boxes_.count(), 1u);
-  EXPECT_EQ(boxes_.boxes()[0].text, "'" + AsciiLower(dir_.file("p.bmp")) +
-                                        "' は印刷されません。\n印刷中にｴﾗｰが発生しました。");
+  EXPECT_EQ(boxes_.boxes()[0].text,
+            "'" + dir_.file("p.bmp") + "' は印刷されません。\n印刷中にｴﾗｰが発生しました。");
   view()->Command(CM_PRINTERSETUP);
   EXPECT_EQ(services_.printer_setups, 1);
 }

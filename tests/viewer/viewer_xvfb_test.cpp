@@ -71,7 +71,7 @@ TEST(ProgramUnderX, ShowsTheFileNamedOnTheCommandLine) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   ASSERT_TRUE(session && session->ok());
-  const std::string title = "Lumora - " + AsciiLower(file) + "(480*96,FULL COLOR)";
+  const std::string title = "Lumora - " + file + "(480*96,FULL COLOR)";
   bool found = false;
   std::optional<QPoint> at;
   QImage shot;
