@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -21,6 +22,11 @@ std::filesystem::path TestDataDir() {
   std::filesystem::path dir(LUMORA_TESTDATA_DIR);
   std::error_code ec;
   return std::filesystem::is_directory(dir, ec) ? dir : std::filesystem::path();
+}
+
+bool TestDataRequired() {
+  const char* required = std::getenv("LUMORA_TESTDATA_REQUIRED");
+  return required && *required && std::string(required) != "0";
 }
 
 std::vector<uint8_t> ReadAll(const std::string& path) {

@@ -22,11 +22,17 @@ class TempDir {
 
 // The real test files folder (../shared/testdata beside the source tree), or "" when absent.
 std::filesystem::path TestDataDir();
-// Skips the current test with a clear message when the real test files are absent.
-#define LUMORA_REQUIRE_TESTDATA()                                                   \
-  do {                                                                              \
-    if (TestDataDir().empty())                                                      \
-      GTEST_SKIP() << "real test files not found at " LUMORA_TESTDATA_DIR;          \
+// Skips the current test with a clear message when the real test files are absent; fails it
+// instead when LUMORA_TESTDATA_REQUIRED is set (as CI sets it), so that they cannot go missing
+// unnoticed.
+bool TestDataRequired();
+#define LUMORA_REQUIRE_TESTDATA()                                                      \
+  do {                                                                                 \
+    if (!TestDataDir().empty()) break;                                                 \
+    if (TestDataRequired())                                                            \
+      GTEST_FAIL() << "real test files not found at " LUMORA_TESTDATA_DIR              \
+                   << " (LUMORA_TESTDATA_REQUIRED is set)";                            \
+    GTEST_SKIP() << "real test files not found at " LUMORA_TESTDATA_DIR;               \
   } while (0)
 
 std::vector<uint8_t> ReadAll(const std::string& path);

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# The tests of what runs at once (the converter and lumoraconv's jobs, movie reading, the
+# parallel tests) under ThreadSanitizer, in build-tsan/ without the GUI:  scripts/tsan.sh
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$root/build-tsan
+cmake -S "$root" -B "$build" -G Ninja -DLUMORA_TSAN=ON -DLUMORA_GUI=OFF -DLUMORA_BENCH=OFF \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j "${LUMORA_JOBS:-$(nproc)}" \
+  --target convert_tests lumoraconv_tests movie_tests lumoraconv picdecode
+export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
+for t in convert_tests lumoraconv_tests movie_tests; do
+  echo "== $t under ThreadSanitizer"
+  (cd "$build" && "bin/$t" --gtest_brief=1)
+done
