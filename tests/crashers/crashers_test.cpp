@@ -14,6 +14,7 @@
 #include "image/png_file.h"
 #include "movie/cast_bitmap.h"
 #include "movie/cast_list.h"
+#include "movie/movie_search.h"
 #include "platform/profile.h"
 #include "tests/support/message_recorder.h"
 
