@@ -6,7 +6,7 @@ packages=(
   qt6-base-dev libgl-dev libjpeg62-turbo-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xauth fonts-ipafont-gothic
+  xvfb xauth fonts-ipafont-gothic dbus-daemon
   libgif-dev libjpeg-turbo-progs imagemagick ghostscript
   libspng-dev qt6-translations-l10n netpbm
   time xxd

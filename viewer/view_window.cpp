@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "convert/gui/img_chage1_dlg.h"
 #include "image/file_kind.h"
 #include "image/gif_library.h"
 #include "movie/cast_list.h"
@@ -77,6 +78,8 @@ void TBmpViewWindow::SetupWindow() {
 
 bool TBmpViewWindow::CanClose() {
   if (session_.BrowseDlg) return false;
+  // The conversion's workers write into folders of the user's: never cut them off.
+  if (TImgChage1Dlg::AnyRunning()) return false;
   if (help_opened_ && help_) help_->Quit();
   return true;
 }

@@ -6,10 +6,15 @@
 #include <QMouseEvent>
 #include <QTest>
 
+#include <QAbstractButton>
 #include <filesystem>
 
+#include "convert/gui/img_chage1_dlg.h"
 #include "image/gif_library.h"
 #include "platform/message_box.h"
+#include "platform/profile.h"
+#include "settings/gui/sys_conf_set_dlg.h"
+#include "settings/settings_keys.h"
 #include "tests/viewer/viewer_fixture.h"
 #include "viewer/clipboard_formats.h"
 #include "viewer/program_values.h"
@@ -353,7 +358,50 @@ TEST_F(ViewerTest, PastePrefersTheDibOverAnyImage) {
 
 TEST_F(ViewerTest, LaterFeatureCommandsDoNothingYet) {
   view()->OpenImageFile(Write("a.bmp", Gradient(10, 10), "BMP"));
-  for (int id : {CM_IMAGECONVERT, CM_SLIDESETTINGS, CM_SETTINGS}) view()->Command(id);
+  for (int id : {CM_SLIDESETTINGS}) view()->Command(id);
   EXPECT_NE(view()->CurrentDib(), nullptr);
   EXPECT_EQ(boxes_.count(), 0u);
 }
+
+namespace {
+
+QAbstractButton* DialogButton(QDialog& d, int id) {
+  return d.findChild<QAbstractButton*>(QString::number(id));
+}
+
+TEST_F(ViewerTest, SettingsCommandAppliesTheToolbarAtOnce) {
+  ASSERT_TRUE(frame()->IsToolBarDocked());
+  services_.on_modal = [](QDialog& d) {
+    DialogButton(d, TSysConfSetDlg::idToolbar)->click();
+    DialogButton(d, 1)->click();
+  };
+  view()->Command(CM_SETTINGS);
+  EXPECT_EQ(services_.modal_titles, std::vector<std::string>{"動作環境の設定"});
+  EXPECT_EQ(ShowToolbar, 0);
+  EXPECT_FALSE(frame()->IsToolBarDocked());
+  EXPECT_EQ(GetPrivateProfileInt(ini::kSectionEnvironment, ini::kKeyToolbar, -1, IniFilePath), 0);
+  // Cancel after toggling it back changes nothing.
+  services_.on_modal = [](QDialog& d) {
+    DialogButton(d, TSysConfSetDlg::idToolbar)->click();
+    DialogButton(d, 2)->click();
+  };
+  view()->Command(CM_SETTINGS);
+  EXPECT_EQ(ShowToolbar, 0);
+  EXPECT_FALSE(frame()->IsToolBarDocked());
+}
+
+TEST_F(ViewerTest, ConvertCommandRunsTheDialogAndTheViewerStaysOpenMeanwhile) {
+  bool close_refused = false;
+  services_.on_modal = [&](QDialog& d) {
+    auto& convert = static_cast<TImgChage1Dlg&>(d);
+    QObject::connect(&convert, &TImgChage1Dlg::runStarted,
+                     [&] { close_refused = !frame()->close(); });
+    convert.RunConversion();
+  };
+  view()->Command(CM_IMAGECONVERT);
+  EXPECT_EQ(services_.modal_titles, std::vector<std::string>{"ファイルの変換"});
+  EXPECT_TRUE(close_refused);
+  EXPECT_TRUE(frame()->isVisible());
+}
+
+}  // namespace

@@ -19,6 +19,10 @@ int ScriptedServices::RunModal(QDialog& dialog) {
   dialog.show();
   QApplication::processEvents();
   modal_titles.push_back(dialog.windowTitle().toStdString());
+  if (on_modal) {
+    on_modal(dialog);
+    return dialog.result();
+  }
   dialog.accept();
   return QDialog::Accepted;
 }

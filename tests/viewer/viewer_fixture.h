@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QImage>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,8 @@ class ScriptedServices : public ViewerServices {
   std::vector<Asked> asked;
   int printer_setups = 0;
   std::vector<std::string> modal_titles;
+  // When set, plays the user's part in a modal dialog instead of the plain accept.
+  std::function<void(QDialog&)> on_modal;
 
   bool ChooseFile(QWidget*, const FileDialogRequest& r, std::string& chosen) override;
   bool PrinterSetup(QWidget*, QPrinter&) override {

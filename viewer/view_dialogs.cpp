@@ -1,0 +1,29 @@
+// The settings and conversion commands: each runs its module's dialog on the viewer's settings.
+#include "convert/gui/img_chage1_dlg.h"
+#include "settings/gui/sys_conf_set_dlg.h"
+#include "viewer/frame.h"
+#include "viewer/program_values.h"
+#include "viewer/view_window.h"
+#include "viewer/viewer_services.h"
+
+void TBmpViewWindow::CmImageConvert() {
+  ConvertDialogContext context;
+  context.ini_path = IniFilePath;
+  context.program_dir = ProgramDir;
+  context.show_toolbar = ShowToolbar;
+  TImgChage1Dlg dialog(this, "IDD_EXCHANGE1", settings_, context);
+  services_->RunModal(dialog);
+}
+
+void TBmpViewWindow::CmSettings() {
+  const int before = ShowToolbar;
+  {
+    TSysConfSetDlg dialog(this, "IDD_SYS_CONFIGURE", &settings_, &ShowToolbar, IniFilePath);
+    services_->RunModal(dialog);
+  }
+  if (ShowToolbar == before) return;
+  if (MainFrame && (ShowToolbar == 1) != MainFrame->IsToolBarDocked()) MainFrame->ToggleToolBar();
+  if (doc_.Empty()) return;
+  FitFrameToImage(doc_.ImageWidth(), doc_.ImageHeight(), zoom_mode_);
+  viewport()->update();
+}
