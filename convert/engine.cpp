@@ -47,12 +47,13 @@ std::string Format(const char* format, ...) {
   return text;
 }
 
-int ReadStill(InputKind kind, const std::string& in, DibSlot& slot, const TViewSettings& s) {
+int ReadStill(InputKind kind, const std::string& in, DibSlot& slot, const ConversionOptions& o) {
+  const TViewSettings& s = o.Settings;
   switch (kind) {
     case InputKind::kPcd:
       return ReadPcdFile(in, slot, s.PcdSize, 0);
     case InputKind::kJpeg:
-      return ReadJpegFile(in, slot, kJpegConverter, 24);
+      return ReadJpegFile(in, slot, kJpegConverter, 24, !o.KeepOrientation);
     case InputKind::kBmp:
       return ReadBmpFile(in, slot);
     case InputKind::kGif:
@@ -154,7 +155,7 @@ void ConversionEngine::ConvertStill(InputKind kind, const std::string& in, const
                                     const std::string& shown, int k, int n) {
   Text(Format(convert_text::kConvertingItemFormat, shown.c_str(), k + 1, n));
   DibSlot handle;
-  const bool read = ReadStill(kind, in, handle, options_.Settings) == 1 && handle;
+  const bool read = ReadStill(kind, in, handle, options_) == 1 && handle;
   auto view = read ? std::make_unique<TDib>(handle.get(), false) : nullptr;
   Resized resized = Resized::kDropped;
   if (view && view->IsOk())

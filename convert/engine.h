@@ -25,6 +25,7 @@ struct ConversionOptions {
   int32_t CutImage = 0;      // 1: only the image part of true-colour images
   int32_t ResizeOn = 0;
   int32_t ResizeRate = 100;
+  bool KeepOrientation = false;  // JPEG pixels as stored, whatever their EXIF orientation
   std::string InputDir;
   std::string OutputDir;
   std::string ProgramDir;  // where the movie palette file "paldata1.dat" lies

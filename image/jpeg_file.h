@@ -11,7 +11,10 @@ enum JpegReadMode { kJpegViewer = 0, kJpegSlideShow = 1, kJpegConverter = 2 };
 
 // 1 on success, 0 on failure (slot by the handle convention). `screen_bits` is the screen's bits
 // per pixel: at 8 or less a colour file is quantised to 256 colours except in kJpegConverter.
-int ReadJpegFile(const std::string& path, DibSlot& slot, int mode, int screen_bits);
+// When `upright`, a picture whose EXIF orientation is 2 to 8 is turned or mirrored as the tag
+// names; otherwise the stored pixels are kept.
+int ReadJpegFile(const std::string& path, DibSlot& slot, int mode, int screen_bits,
+                 bool upright = true);
 
 // What a JPEG is written with: quality 0..100, and progressive when `progressive` is 1.
 struct JpegWriteOptions {

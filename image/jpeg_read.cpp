@@ -8,6 +8,7 @@
 
 #include "image/jpeg_file.h"
 #include "image/jpeg_support.h"
+#include "image/orientation.h"
 #include "platform/message_box.h"
 #include "platform/pixel_limit.h"
 #include "platform/regular_file.h"
@@ -28,6 +29,7 @@ struct ReadJob {
   LmHandle stored;   // put into the slot by this read, locked until the end
   uint8_t* top_row;
   uint32_t stride;
+  int orientation;  // of the EXIF block, 1 when none
 };
 
 bool ShowsMessages(const ReadJob& job) {
@@ -153,6 +155,15 @@ void ReadFourComponents(jpeg_decompress_struct& cinfo, const ReadJob& job) {
   }
 }
 
+// The orientation of the first APP1 "Exif" marker.
+int OrientationOf(const jpeg_decompress_struct& cinfo) {
+  for (jpeg_saved_marker_ptr m = cinfo.marker_list; m; m = m->next) {
+    if (m->marker == JPEG_APP0 + 1 && m->data_length >= 6 && std::memcmp(m->data, "Exif", 4) == 0)
+      return ExifOrientation(m->data, m->data_length);
+  }
+  return 1;
+}
+
 // The libjpeg calls. No local here has a destructor: the library's error routine longjmps
 // back into this frame. 1 on success, 0 on failure.
 int Decode(ReadJob* job) {
@@ -170,7 +181,9 @@ int Decode(ReadJob* job) {
   jpeg_create_decompress(&cinfo);
   cinfo.progress = &progress;
   jpeg_stdio_src(&cinfo, job->file);
+  jpeg_save_markers(&cinfo, JPEG_APP0 + 1, 0xFFFF);
   jpeg_read_header(&cinfo, TRUE);
+  job->orientation = OrientationOf(cinfo);
   ChooseOutput(cinfo, *job);
   jpeg_calc_output_dimensions(&cinfo);
   if (!AllocateBlock(cinfo, *job)) {
@@ -193,7 +206,7 @@ int Decode(ReadJob* job) {
 
 }  // namespace
 
-int ReadJpegFile(const std::string& path, DibSlot& slot, int mode, int screen_bits) {
+int ReadJpegFile(const std::string& path, DibSlot& slot, int mode, int screen_bits, bool upright) {
   std::FILE* file = OpenRegularFileStream(path);
   if (!file) {
     if (mode != kJpegSlideShow) ShowJpegCantOpen(path);
@@ -204,9 +217,12 @@ int ReadJpegFile(const std::string& path, DibSlot& slot, int mode, int screen_bi
     std::fclose(file);
     return 0;
   }
-  ReadJob job{file, &slot, mode, screen_bits, nullptr, nullptr, nullptr, 0};
+  ReadJob job{file, &slot, mode, screen_bits, nullptr, nullptr, nullptr, 0, 1};
   const int ok = Decode(&job);
   lm_block_unlock(job.stored);
   std::fclose(file);
+  // Turned once complete; without the memory for it the stored pixels are shown as they are.
+  if (ok == 1 && upright && job.orientation > 1)
+    OrientDib(TDib(slot.get(), false), slot, job.orientation);
   return ok;
 }

@@ -56,6 +56,7 @@ void WriteJpegSeeds(const std::string& dir) {
       behind.insert(behind.end(), bytes.begin(), bytes.end());
       Put(dir + "/behind_header.jpg", behind);
       Put(dir + "/truncated.jpg", std::vector<uint8_t>(bytes.begin(), bytes.end() - 100));
+      Put(dir + "/exif_turned.jpg", WithApp1(bytes, ExifPayload(6)));
     }
   }
 }
@@ -111,6 +112,11 @@ std::vector<uint8_t> EncodePng(uint8_t type, uint8_t depth, bool interlaced, boo
   return bytes;
 }
 
+void WriteExifSeeds(const std::string& dir) {
+  Put(dir + "/little.exif", ExifPayload(6, false));
+  Put(dir + "/big.exif", ExifPayload(8, true));
+}
+
 void WritePngSeeds(const std::string& dir) {
   struct Kind {
     uint8_t type, depth;
@@ -132,13 +138,13 @@ void WritePngSeeds(const std::string& dir) {
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    std::fprintf(stderr, "usage: %s FOLDER (fills corpus_jpeg, corpus_png and corpus_pcd)\n",
-                 argv[0]);
+    std::fprintf(stderr, "usage: %s FOLDER (fills its corpus_* folders)\n", argv[0]);
     return 2;
   }
   const std::string root = argv[1];
   WriteJpegSeeds(root + "/corpus_jpeg");
   WritePngSeeds(root + "/corpus_png");
+  WriteExifSeeds(root + "/corpus_exif");
   WritePcdSeeds(root + "/corpus_pcd");
   return 0;
 }

@@ -31,9 +31,15 @@ std::string PutInMemoryFile(const uint8_t* data, size_t size) {
   return PathOf(fd);
 }
 
+// The writers write a temporary file beside their target and rename it, which a memory file's
+// path cannot take: the output goes to a private folder instead.
 std::string OutputMemoryFile() {
-  static const int fd = memfd_create("fuzz-output", 0);
-  return PathOf(fd);
+  static const std::string path = [] {
+    char dir[] = "/tmp/lumora-fuzz-XXXXXX";
+    if (!mkdtemp(dir)) std::abort();
+    return std::string(dir) + "/output";
+  }();
+  return path;
 }
 
 void SilenceMessageBoxes() {

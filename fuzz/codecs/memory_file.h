@@ -8,7 +8,7 @@
 
 // Replaces the content of this process's memory file; returns its path.
 std::string PutInMemoryFile(const uint8_t* data, size_t size);
-// A second, empty memory file for output.
+// A path for output, in a private temporary folder (writers rename a finished file over it).
 std::string OutputMemoryFile();
 // Answers every message box with OK, silently.
 void SilenceMessageBoxes();

@@ -1,8 +1,6 @@
 // libFuzzer target for the PNG reader: every input is read or refused cleanly, from a file and
 // from memory with checksums off; what is read is a valid block, and small results go back
 // through the writer and read again to the same size.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -10,16 +8,8 @@
 #include "fuzz/codecs/memory_file.h"
 #include "image/png_file.h"
 
-namespace {
-// The writer renames a finished file over its name, which a memory file's path cannot take.
-std::string g_output;
-}  // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   SilenceMessageBoxes();
-  char dir[] = "/tmp/fuzz-png-XXXXXX";
-  if (!mkdtemp(dir)) std::abort();
-  g_output = std::string(dir) + "/out.png";
   lm_block_set_limit(size_t{32} << 20);
   return 0;
 }
@@ -35,8 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const TDib dib(loose.get(), false);
   if (!dib.IsOk()) std::abort();
   if (dib.Width() * dib.Height() <= 256 * 256) {
+    const std::string out = OutputMemoryFile();
     DibSlot again;
-    if (!WritePngFile(dib, g_output) || ReadPngFile(g_output, again, true) != 1) std::abort();
+    if (!WritePngFile(dib, out) || ReadPngFile(out, again, true) != 1) std::abort();
     const TDib back(again.get(), false);
     if (back.Width() != dib.Width() || back.Height() != dib.Height()) std::abort();
   }

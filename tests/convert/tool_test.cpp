@@ -11,6 +11,7 @@
 #include "tests/convert/movie_builder.h"
 #include "tests/convert/picture.h"
 #include "tests/fixtures/bmp_fixture.h"
+#include "tests/fixtures/jpeg_fixture.h"
 #include "tests/support/test_files.h"
 #include "tools/lumoraconv/tool_args.h"
 
@@ -130,6 +131,24 @@ TEST(Lumoraconv, PngFormatWritesPngPicturesAndMembers) {
   EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
   EXPECT_TRUE(fs::exists(temp.file("out/eight.png")));
   EXPECT_TRUE(fs::exists(temp.file("out/SAMPLE/SAMP0003.png")));
+}
+
+TEST(Lumoraconv, JpegsAreTurnedUprightUnlessKeepOrientation) {
+  TempDir temp;
+  JpegFixture f;
+  f.width = 24, f.height = 8, f.samples = PhotoRgb(24, 8);
+  WriteAll(temp.file("turned.jpg"), WithApp1(EncodeJpeg(f), ExifPayload(6)));
+  for (const bool keep : {false, true}) {
+    std::vector<std::string> args = {"-q", "-f", "bmp", "-o", temp.file(keep ? "kept" : "up")};
+    if (keep) args.push_back("--keep-orientation");
+    args.push_back(temp.file("turned.jpg"));
+    const Outcome r = RunTool(args, temp);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto out = ReadPicture(temp.file(keep ? "kept/turned.bmp" : "up/turned.bmp"));
+    ASSERT_TRUE(out && out->IsOk());
+    EXPECT_EQ(out->Width(), keep ? 24 : 8);
+    EXPECT_EQ(out->Height(), keep ? 8 : 24);
+  }
 }
 
 TEST(Lumoraconv, SameFolderQuestionRefusesWithoutYes) {

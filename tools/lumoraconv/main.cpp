@@ -97,6 +97,7 @@ int Convert(const ToolArgs& args) {
   options.CutImage = args.cut ? 1 : 0;
   options.ResizeOn = args.resize ? 1 : 0;
   options.ResizeRate = args.resize.value_or(100);
+  options.KeepOrientation = args.keep_orientation;
   options.OutputDir = out_dir;
   options.ProgramDir = program_dir;
 

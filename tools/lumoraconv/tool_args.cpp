@@ -91,6 +91,8 @@ std::optional<int> ParseToolArgs(int argc, const char* const* argv, ToolArgs& ar
   app.add_option("--max-pixels", args.max_pixels,
                  "refuse pictures of more pixels than N (default: the settings, 268435456)")
       ->check(CLI::PositiveNumber);
+  app.add_flag("--keep-orientation", args.keep_orientation,
+               "keep JPEG pixels as stored instead of turning them by their EXIF orientation");
   app.add_flag("-q,--quiet", args.quiet, "no progress and no summary");
   app.add_flag("--yes", args.yes, "answer yes to the overwrite question");
   auto* list_opt = app.add_option("--list", args.list_file, "list the movies of FILE and exit");

@@ -28,6 +28,7 @@ struct ToolArgs {
   int jobs = 0;                  // 0: one per core
   std::optional<uint64_t> max_pixels;  // --max-pixels: over the settings' "MaxPixels"
   bool quiet = false;
+  bool keep_orientation = false;
   bool yes = false;
 };
 
