@@ -8,10 +8,12 @@
 #include <sstream>
 
 #include "image/dib.h"
+#include "image/png_file.h"
 #include "tests/convert/movie_builder.h"
 #include "tests/convert/picture.h"
 #include "tests/fixtures/bmp_fixture.h"
 #include "tests/fixtures/jpeg_fixture.h"
+#include "tests/fixtures/movie_fixture.h"
 #include "tests/support/test_files.h"
 #include "tools/lumoraconv/tool_args.h"
 
@@ -149,6 +151,53 @@ TEST(Lumoraconv, JpegsAreTurnedUprightUnlessKeepOrientation) {
     EXPECT_EQ(out->Width(), keep ? 24 : 8);
     EXPECT_EQ(out->Height(), keep ? 8 : 24);
   }
+}
+
+// Members of flat colours, 24-bit: the largest is red and a later one of the same area blue.
+std::vector<uint8_t> ThumbnailMovie() {
+  movie_fixture::MovieSpec spec;
+  const struct {
+    uint16_t w, h;
+    uint32_t colour;
+  } members[] = {
+      {40, 20, 0x00FF00}, {300, 200, 0xFF0000}, {90, 90, 0x808080}, {200, 300, 0x0000FF}};
+  for (const auto& m : members) {
+    movie_fixture::BitmapSpec b;
+    b.depth = 24, b.width = m.w, b.height = m.h;
+    b.pixels.assign(size_t{m.w} * m.h, m.colour);
+    spec.bitmaps.push_back(b);
+  }
+  return movie_fixture::BuildMovie(spec);
+}
+
+TEST(Lumoraconv, ThumbnailIsTheLargestMemberFittedToTheSize) {
+  TempDir temp;
+  WriteAll(temp.file("m.dxr"), ThumbnailMovie());
+  const Outcome r = RunTool({"--thumbnail", "128", temp.file("m.dxr"), temp.file("t.png")}, temp);
+  ASSERT_EQ(r.status, 0) << r.err;
+  DibSlot slot;
+  ASSERT_EQ(ReadPngFile(temp.file("t.png"), slot, true), 1);
+  const TDib thumb(slot.get(), false);
+  EXPECT_EQ(thumb.Width(), 128);
+  EXPECT_EQ(thumb.Height(), 85);
+  EXPECT_EQ(PixelAt(thumb, 64, 40), (Bgr{0, 0, 255}));
+  EXPECT_EQ(PixelAt(thumb, 0, 84), (Bgr{0, 0, 255}));
+}
+
+TEST(Lumoraconv, ThumbnailOfAFileWithoutPicturesFailsWithNoOutput) {
+  TempDir temp;
+  WriteAll(temp.file("empty.dir"), movie_fixture::BuildMovie({}));
+  WriteAll(temp.file("text.dir"), {'n', 'o'});
+  WriteAll(temp.file("readme.txt"), {'h', 'i'});
+  for (const char* name : {"empty.dir", "text.dir", "readme.txt", "missing.dir"}) {
+    SCOPED_TRACE(name);
+    const Outcome r = RunTool({"--thumbnail", "64", temp.file(name), temp.file("t.png")}, temp);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_FALSE(fs::exists(temp.file("t.png")));
+  }
+  EXPECT_EQ(RunTool({"--thumbnail", "64", temp.file("empty.dir")}, temp).status, 2);
+  EXPECT_EQ(RunTool({"--thumbnail", "0", temp.file("empty.dir"), temp.file("t.png")}, temp).status,
+            2);
 }
 
 TEST(Lumoraconv, SameFolderQuestionRefusesWithoutYes) {

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "convert/engine.h"
+#include "convert/thumbnail.h"
 #include "image/gif_library.h"
 #include "movie/movie_listing.h"
 #include "platform/message_box.h"
@@ -70,18 +71,44 @@ class ToolGauge : public ConversionGauge {
   RunTotals& totals_;
 };
 
+// The settings file: --settings, or the viewer's (beside lumora32 in this folder, or where the
+// viewer keeps it instead). "" after the message when a named file does not exist.
+std::string SettingsFile(const ToolArgs& args, const std::string& program_dir) {
+  if (args.settings_file.empty()) {
+    return ComputeIniFilePath((fs::path(program_dir) / "lumora32").string(),
+                              std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+  }
+  if (fs::is_regular_file(args.settings_file)) return args.settings_file;
+  std::cerr << "lumoraconv: --settings " << args.settings_file << ": no such file\n";
+  return "";
+}
+
+// A file manager's thumbnail: no progress, messages as lines on stderr, status 1 and no file
+// when the input has no picture.
+int Thumbnail(const ToolArgs& args) {
+  const std::string program_dir = ProgramDir();
+  LoadGifLibrary(program_dir);
+  const std::string ini = SettingsFile(args, program_dir);
+  if (ini.empty()) return kExitUsage;
+  lm_set_max_pixels(args.max_pixels.value_or(LoadMaxPixels(ini)));
+  ThumbnailOptions options;
+  options.Settings = ApplySettingOptions(args, LoadViewSettings(ini));
+  options.ProgramDir = program_dir;
+  ProgressLine lines(1, false);
+  MessageContext context{&lines, false};
+  lm_set_message_handler(&ShowMessage, &context, nullptr);
+  const bool ok = WriteThumbnail(args.inputs[0], static_cast<uint32_t>(*args.thumbnail),
+                                 args.inputs[1], options);
+  lm_set_message_handler(nullptr, nullptr, nullptr);
+  if (!ok) std::cerr << "lumoraconv: no thumbnail for " << args.inputs[0] << "\n";
+  return ok ? kExitOk : kExitFailed;
+}
+
 int Convert(const ToolArgs& args) {
   const std::string program_dir = ProgramDir();
   LoadGifLibrary(program_dir);
-  std::string ini = args.settings_file;
-  if (ini.empty()) {
-    // The viewer's file: beside lumora32 in this folder, or where the viewer keeps it instead.
-    ini = ComputeIniFilePath((fs::path(program_dir) / "lumora32").string(),
-                             std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
-  } else if (!fs::is_regular_file(ini)) {
-    std::cerr << "lumoraconv: --settings " << ini << ": no such file\n";
-    return kExitUsage;
-  }
+  const std::string ini = SettingsFile(args, program_dir);
+  if (ini.empty()) return kExitUsage;
   std::error_code ec;
   const std::string out_dir = fs::absolute(args.output_dir, ec).lexically_normal().string();
   ToolPlan plan;
@@ -139,6 +166,7 @@ int Convert(const ToolArgs& args) {
 int main(int argc, char** argv) {
   ToolArgs args;
   if (auto code = ParseToolArgs(argc, argv, args, std::cout, std::cerr)) return *code;
+  if (args.thumbnail) return Thumbnail(args);
   if (!args.list_file.empty()) {
     ProgressLine lines(1, false);
     MessageContext context{&lines, false};

@@ -55,7 +55,8 @@ std::optional<int> ParseToolArgs(int argc, const char* const* argv, ToolArgs& ar
                                  std::ostream& out, std::ostream& err) {
   CLI::App app{
       "lumoraconv [options] -o OUTDIR INPUT...\n"
-      "lumoraconv --list FILE\n\n"
+      "lumoraconv --list FILE\n"
+      "lumoraconv --thumbnail SIZE INPUT OUTPUT.png\n\n"
       "Converts still images (pcd, jpg, bmp, dib, gif), Director movies (dir, dxr) and\n"
       "projectors (exe) to BMP, JPEG or PNG files in OUTDIR. A folder INPUT converts its files.",
       "lumoraconv"};
@@ -97,9 +98,19 @@ std::optional<int> ParseToolArgs(int argc, const char* const* argv, ToolArgs& ar
   app.add_flag("--yes", args.yes, "answer yes to the overwrite question");
   auto* list_opt = app.add_option("--list", args.list_file, "list the movies of FILE and exit");
   list_opt->excludes(out_opt);
+  auto* thumb_opt =
+      app.add_option("--thumbnail", args.thumbnail,
+                     "write INPUT's picture (a movie's largest bitmap) to OUTPUT.png, at most\n"
+                     "SIZE pixels on its longer side")
+          ->check(CLI::Range(1, 4096));
+  thumb_opt->excludes(out_opt);
+  thumb_opt->excludes(list_opt);
   try {
     app.parse(argc, argv);
-    if (args.list_file.empty()) {
+    if (args.thumbnail) {
+      if (args.inputs.size() != 2)
+        throw CLI::ValidationError("--thumbnail", "takes SIZE INPUT OUTPUT.png");
+    } else if (args.list_file.empty()) {
       if (args.output_dir.empty()) throw CLI::RequiredError("-o");
       if (args.inputs.empty()) throw CLI::RequiredError("INPUT");
     }

@@ -13,10 +13,11 @@
 struct ToolArgs {
   std::vector<std::string> inputs;
   std::string output_dir;
-  std::string list_file;      // --list: print the movies of this file instead
-  std::string settings_file;  // "" means the viewer's settings file
-  std::string type;           // --type: narrows folder inputs to one extension
-  int format = 1;             // 0 BMP, 1 JPEG (the dialog's default), 2 PNG
+  std::string list_file;         // --list: print the movies of this file instead
+  std::optional<int> thumbnail;  // --thumbnail SIZE: inputs are then INPUT and OUTPUT.png
+  std::string settings_file;     // "" means the viewer's settings file
+  std::string type;              // --type: narrows folder inputs to one extension
+  int format = 1;                // 0 BMP, 1 JPEG (the dialog's default), 2 PNG
   bool cut = false;
   std::optional<int> resize;  // percent
   std::optional<int> quality;
@@ -24,8 +25,8 @@ struct ToolArgs {
   std::optional<int> pcd_size;
   std::optional<int> palette;
   std::optional<int> min_width, min_height;
-  std::optional<int> border[6];  // RLO RHI GLO GHI BLO BHI
-  int jobs = 0;                  // 0: one per core
+  std::optional<int> border[6];        // RLO RHI GLO GHI BLO BHI
+  int jobs = 0;                        // 0: one per core
   std::optional<uint64_t> max_pixels;  // --max-pixels: over the settings' "MaxPixels"
   bool quiet = false;
   bool keep_orientation = false;

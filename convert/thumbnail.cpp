@@ -1,0 +1,83 @@
+#include "convert/thumbnail.h"
+
+#include "image/bmp_file.h"
+#include "image/file_kind.h"
+#include "image/gif_library.h"
+#include "image/jpeg_file.h"
+#include "image/pcd_file.h"
+#include "image/png_file.h"
+#include "image/scale_fit.h"
+#include "movie/cast_bitmap.h"
+#include "movie/cast_list.h"
+
+namespace {
+
+constexpr CastSizeFilter kEveryMember = {0, 0};
+constexpr int kPcdBase16 = 2;
+
+// The largest member seen so far: its movie's start and its index in that movie's list.
+struct Largest {
+  uint64_t area = 0;
+  uint64_t movie_start = 0;
+  size_t index = 0;
+};
+
+void Consider(const CastBitmapList& list, Largest& best) {
+  for (size_t i = 0; i < list.count(); ++i) {
+    const uint64_t area = uint64_t{list[i].Width} * list[i].Height;
+    if (area > best.area) best = {area, list.movie_start(), i};
+  }
+}
+
+// Every movie of the file (one for a movie or cast, each one appended to a projector), then
+// the largest member decoded from its movie's list read again.
+bool LargestMember(const std::string& path, bool projector, const ThumbnailOptions& o,
+                   DibSlot& slot) {
+  MovieFile file;
+  CastBitmapList list;
+  Largest best;
+  if (projector) {
+    uint64_t from = 0;
+    if (!file.Open(path)) return false;
+    while (NextProjectorMovie(path, file, from, list, kEveryMember) == mvOk) Consider(list, best);
+  } else if (OpenCastList(path, file, list, true, kEveryMember) == mvOk) {
+    Consider(list, best);
+  }
+  if (best.area == 0 || !file.Seek(best.movie_start) ||
+      ReadCastList(path, file, list, true, kEveryMember) != mvOk || best.index >= list.count())
+    return false;
+  return DecodeCastBitmap(best.index, slot, list, file, o.Settings.UseDirPalette, o.ProgramDir) ==
+         mvOk;
+}
+
+}  // namespace
+
+bool ThumbnailSource(const std::string& path, const ThumbnailOptions& options, DibSlot& slot) {
+  switch (FileKindOf(path)) {
+    case FileKind::kMovie:
+      return LargestMember(path, false, options, slot);
+    case FileKind::kProjector:
+      return LargestMember(path, true, options, slot);
+    case FileKind::kPcd:
+      return ReadPcdFile(path, slot, kPcdBase16, 1) == 1;
+    case FileKind::kJpeg:
+      return ReadJpegFile(path, slot, kJpegSlideShow, 24) == 1;
+    case FileKind::kBmp:
+      return ReadBmpFile(path, slot) == 1;
+    case FileKind::kGif:
+      return GifLibraryLoaded && LoadGifFile(path, slot, 1) == 1;
+    case FileKind::kNone:
+      break;
+  }
+  return false;
+}
+
+bool WriteThumbnail(const std::string& in, uint32_t size, const std::string& out,
+                    const ThumbnailOptions& options) {
+  DibSlot source;
+  if (!ThumbnailSource(in, options, source) || !source) return false;
+  const TDib picture(source.get(), false);
+  DibSlot small;
+  if (!picture.IsOk() || !ScaleToFit(picture, size, small)) return false;
+  return WritePngFile(TDib(small.get(), false), out);
+}
