@@ -9,6 +9,7 @@
 #include "image/scale_fit.h"
 #include "movie/cast_bitmap.h"
 #include "movie/cast_list.h"
+#include "movie/movie_search.h"
 
 namespace {
 
