@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -50,6 +51,12 @@ QAction* TavoraFrame::MakeAction(int id, const char* text) {
   }
   action->setCheckable(id == CM_ZOOMFULL || id == CM_ZOOMHALF || id == CM_ZOOMQUARTER);
   action->setData(id);
+  if (id == CM_HELPCONTENTS) {
+    // F1 opens the help whether or not the menu is shown.
+    action->setShortcut(QKeySequence(Qt::Key_F1));
+    action->setShortcutContext(Qt::WindowShortcut);
+    addAction(action);
+  }
   connect(action, &QAction::triggered, this, [this, id] { Dispatch(id); });
   actions_[id] = action;
   return action;

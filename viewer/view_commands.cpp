@@ -196,7 +196,7 @@ void TBmpViewWindow::CmPrinterSetup() {
 void TBmpViewWindow::CmHelp(bool on_help) {
   if (!help_) help_ = std::make_unique<THelpWindow>();
   const HelpRequest request = on_help ? HelpRequest::kHelpOnHelp : HelpRequest::kContents;
-  help_opened_ = help_->Show(HelpFilePath, request) ? 1 : 0;
+  help_opened_ = help_->Show(HelpFilePath, request, Frame()) ? 1 : 0;
 }
 
 void TBmpViewWindow::CmAbout() {

@@ -6,12 +6,15 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
+#include <QTest>
 
 #include "image/dib.h"
 #include "tests/viewer/viewer_fixture.h"
 #include "viewer/about_dlg.h"
 #include "viewer/dib_image.h"
+#include "viewer/help_window.h"
 #include "viewer/printout.h"
 #include "viewer/program_values.h"
 #include "viewer/view_path.h"
@@ -184,4 +187,48 @@ TEST_F(ViewerTest, HelpOpensTheShippedFileAndClosesAtExit) {
   view()->Command(CM_HELPCONTENTS);
   EXPECT_EQ(view()->HelpOpened(), 0);
   EXPECT_EQ(boxes_.count(), 1u);
+}
+
+THelpWindow* ShownHelp() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* help = qobject_cast<THelpWindow*>(w); help && help->isVisible()) return help;
+  return nullptr;
+}
+
+// F1 opens the help beside the viewer; its links keep a history that "戻る" walks back and
+// "目次" goes to the contents.
+TEST_F(ViewerTest, HelpHasContentsBackAndF1) {
+  frame()->activateWindow();
+  QTest::keyClick(frame(), Qt::Key_F1);
+  EXPECT_EQ(view()->HelpOpened(), 1);
+  THelpWindow* help = ShownHelp();
+  ASSERT_NE(help, nullptr);
+  EXPECT_EQ(help->Text()->source().fragment(), "contents");
+  EXPECT_FALSE(help->BackButton()->isEnabled());
+  help->Text()->setSource(help->Text()->source().resolved(QUrl("#movie")));  // a link clicked
+  EXPECT_EQ(help->Text()->source().fragment(), "movie");
+  ASSERT_TRUE(help->BackButton()->isEnabled());
+  help->BackButton()->click();
+  EXPECT_EQ(help->Text()->source().fragment(), "contents");
+  view()->Command(CM_HELPONHELP);
+  EXPECT_EQ(help->Text()->source().fragment(), "helponhelp");
+  help->ContentsButton()->click();
+  EXPECT_EQ(help->Text()->source().fragment(), "contents");
+  EXPECT_TRUE(help->Text()->toPlainText().contains(QString::fromUtf8("連続表示")));
+  help->close();
+}
+
+TEST(HelpPlacement, BesideTheFrameInsideTheScreen) {
+  const QRect screen(0, 30, 1280, 970);  // a panel above
+  const QSize help(560, 480);
+  struct Case {
+    QRect frame;
+    QPoint at;
+  } const cases[] = {
+      {{100, 100, 400, 300}, {508, 100}},  // room on the right
+      {{700, 100, 400, 300}, {132, 100}},  // room on the left only
+      {{0, 10, 1280, 900}, {720, 30}},     // no room: at the right edge, below the panel
+      {{100, 800, 400, 300}, {508, 520}},  // kept above the bottom
+  };
+  for (const Case& c : cases) EXPECT_EQ(HelpPlacement(screen, c.frame, help), c.at) << c.frame.x();
 }
