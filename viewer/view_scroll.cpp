@@ -1,11 +1,33 @@
 // Sizing the frame to the picture and the scroll ranges of the viewer window.
 #include <QLayout>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QScrollBar>
 #include <algorithm>
 
 #include "viewer/view_window.h"
+
+namespace {
+
+// The frame's width at which its menu bar shows every title in one row (0 without a menu):
+// menu bars here cannot wrap into a second row, they fold titles away.
+int MenuBarWidth(QWidget* frame) {
+  auto* main = qobject_cast<QMainWindow*>(frame);
+  if (!main || !main->menuWidget() || main->menuBar()->actions().isEmpty()) return 0;
+  return main->menuBar()->sizeHint().width();
+}
+
+// Moves the frame so that all of it, decorations included, lies within `area` where it can.
+void KeepFrameWithin(QWidget* frame, const QRect& area) {
+  const QRect g = frame->frameGeometry();
+  const int x = std::clamp(g.x(), area.left(), std::max(area.left(), area.right() + 1 - g.width()));
+  const int y = std::clamp(g.y(), area.top(), std::max(area.top(), area.bottom() + 1 - g.height()));
+  if (x != g.x() || y != g.y()) frame->move(x, y);
+}
+
+}  // namespace
 
 void TBmpViewWindow::FitFrameToImage(int width, int height, int zoom) {
   fit_pending_ = 1;
@@ -15,18 +37,21 @@ void TBmpViewWindow::FitFrameToImage(int width, int height, int zoom) {
   QWidget* frame = Frame();
   if (!frame) return;
   const QScreen* screen = frame->screen();
-  const QRect desktop = screen ? screen->geometry() : QRect(0, 0, 65535, 65535);
+  // The area windows may use: panels and docks are left alone.
+  const QRect desktop = screen ? screen->availableGeometry() : QRect(0, 0, 65535, 65535);
   const QSize decorations = frame->frameGeometry().size() - frame->size();
-  // The frame keeps its decorations; only the viewer's visible area changes. Like the window
-  // system, the frame never grows beyond the screen. The bars and menu may just have come back:
-  // their room is measured once the frame's layout has placed them, and scroll bars shown now
-  // are not decorations (they go when the picture fits).
+  // The frame keeps its decorations; only the viewer's visible area changes. The frame never
+  // grows beyond the usable screen, and never gets narrower than its menu bar (the extra room
+  // is background beside the picture). The bars and menu may just have come back: their room
+  // is measured once the frame's layout has placed them, and scroll bars shown now are not
+  // decorations (they go when the picture fits).
   if (frame->layout()) frame->layout()->activate();
+  const int menu_width = MenuBarWidth(frame);
   auto resize_for = [&](int extra_w, int extra_h) {
     const QSize client = size();
     const QSize wanted(frame->width() - client.width() + w + extra_w,
                        frame->height() - client.height() + h + extra_h);
-    frame->resize(wanted.boundedTo(desktop.size() - decorations));
+    frame->resize(wanted.expandedTo(QSize(menu_width, 0)).boundedTo(desktop.size() - decorations));
     return wanted + decorations;
   };
   const QSize wanted = resize_for(0, 0);
@@ -40,6 +65,7 @@ void TBmpViewWindow::FitFrameToImage(int width, int height, int zoom) {
     allow_w = verticalScrollBar()->sizeHint().width();
   }
   if (viewport()->size() != QSize(w, h) || allow_w || allow_h) resize_for(allow_w, allow_h);
+  KeepFrameWithin(frame, desktop);
   // A frame held at its minimum or at the screen's size gets no resize event; the scroller
   // must still follow, or a small picture would be stretched over the larger client area.
   UpdateScroller();

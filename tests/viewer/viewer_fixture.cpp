@@ -1,7 +1,10 @@
 #include "tests/viewer/viewer_fixture.h"
 
 #include <QApplication>
+#include <QMenuBar>
 #include <QTest>
+
+#include <algorithm>
 
 #include "viewer/program_values.h"
 
@@ -74,4 +77,8 @@ QImage ViewerTest::Indexed(int w, int h, int colors) {
 QImage ViewerTest::Shown() const {
   Settle();
   return view()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QSize ViewerTest::Fitted(QSize picture) const {
+  return {std::max(picture.width(), frame()->menuBar()->sizeHint().width()), picture.height()};
 }

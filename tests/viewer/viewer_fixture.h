@@ -59,6 +59,8 @@ class ViewerTest : public ::testing::Test {
   std::string Title() const { return frame()->windowTitle().toStdString(); }
   TavoraFrame* frame() const { return app_->MainWindow(); }
   TBmpViewWindow* view() const { return frame()->Client(); }
+  // The visible area a fitted picture of `picture` gets: never narrower than the menu bar.
+  QSize Fitted(QSize picture) const;
   // What the viewer shows now.
   QImage Shown() const;
   static void Settle();

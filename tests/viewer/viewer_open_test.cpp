@@ -192,7 +192,7 @@ TEST_F(ViewerTest, ZoomSizesTheClientAreaAndPaintsAtThatSize) {
     SCOPED_TRACE(c.command);
     view()->Command(c.command);
     Settle();
-    EXPECT_EQ(view()->viewport()->size(), c.client);
+    EXPECT_EQ(view()->viewport()->size(), Fitted(c.client));
     EXPECT_TRUE(view()->CommandChecked(c.command));
     const QImage shown = Shown();
     const int scale = 400 / c.client.width();
@@ -210,7 +210,7 @@ TEST_F(ViewerTest, QuarterZoomOfALargeImage) {
   view()->Command(CM_ZOOMQUARTER);
   view()->OpenImageFile(Write("big.bmp", Gradient(1000, 800), "BMP"));
   Settle();
-  EXPECT_EQ(view()->viewport()->size(), QSize(250, 200));
+  EXPECT_EQ(view()->viewport()->size(), Fitted(QSize(250, 200)));
   EXPECT_EQ(view()->horizontalScrollBar()->maximum(), 0);
   EXPECT_EQ(view()->verticalScrollBar()->maximum(), 0);
 }
@@ -233,7 +233,7 @@ TEST_F(ViewerTest, FitWindowAfterAResize) {
   EXPECT_NE(view()->viewport()->size(), QSize(120, 90));
   view()->Command(CM_FITWINDOW);
   Settle();
-  EXPECT_EQ(view()->viewport()->size(), QSize(120, 90));
+  EXPECT_EQ(view()->viewport()->size(), Fitted(QSize(120, 90)));
   EXPECT_EQ(Shown().pixel(119, 89), Gradient(120, 90).pixel(119, 89));
 }
 
@@ -342,7 +342,7 @@ TEST_F(ViewerTest, DegenerateImagesNeverCrash) {
     Settle();
     EXPECT_EQ(QSize(view()->Document().ImageWidth(), view()->Document().ImageHeight()),
               QSize(120, 90));
-    EXPECT_EQ(view()->viewport()->size(), QSize(120, 90));
+    EXPECT_EQ(view()->viewport()->size(), Fitted(QSize(120, 90)));
     (void)Shown();
     for (int id : commands)
       if (view()->CommandEnabled(id)) view()->Command(id);
