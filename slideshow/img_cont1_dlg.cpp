@@ -1,6 +1,7 @@
 // The continuous-display dialog.
 #include "slideshow/img_cont1_dlg.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDialogButtonBox>
 #include <QFontMetrics>
@@ -139,9 +140,23 @@ TImgCont1Dlg::~TImgCont1Dlg() {
   emit closed();
 }
 
+namespace {
+
+// Wide enough for the caption with the largest count, "[ N/N ]", beside the caption's icon
+// and close button: the caption is the only place the position shows.
+int CaptionRoom(const QWidget& dialog, int32_t count) {
+  QFont title = QApplication::font();
+  title.setBold(true);
+  const QString caption = QString("[ %1/%1 ]").arg(std::max<int32_t>(count, 1));
+  const int buttons = dialog.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &dialog);
+  return QFontMetrics(title).horizontalAdvance(caption) + 3 * buttons;
+}
+
+}  // namespace
+
 void TImgCont1Dlg::BuildControls() {
   const DialogUnits du(font());
-  setFixedSize(du.X(kDialogWidthDlu), du.Y(kDialogHeightDlu));
+  setFixedSize(std::max(du.X(kDialogWidthDlu), CaptionRoom(*this, count_)), du.Y(kDialogHeightDlu));
   for (const ControlLayout& c : kControls) {
     auto* button = new QPushButton(QString::fromUtf8(c.text), this);
     button->setObjectName(QString::number(c.id));

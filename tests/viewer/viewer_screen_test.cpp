@@ -1,0 +1,81 @@
+// The viewer on a real X server: the frame within the screen's usable area for a picture larger
+// than the screen, every menu title shown for a tiny picture, the navigation dialog wide enough
+// for its caption.
+#include <QApplication>
+#include <QFontMetrics>
+#include <QMenuBar>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QToolButton>
+
+#include "slideshow/img_cont1_dlg.h"
+#include "tests/viewer/screen_test.h"
+#include "tests/viewer/viewer_fixture.h"
+
+namespace {
+
+class ScreenTest : public ViewerTest {
+ protected:
+  void SetUp() override {
+    if (!ScreenAvailable()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup.sh installs it)";
+    ViewerTest::SetUp();
+  }
+  QRect Usable() const { return frame()->screen()->availableGeometry(); }
+};
+
+TEST_F(ScreenTest, LargePictureKeepsTheFrameWithinTheScreen) {
+  frame()->move(Usable().right() - 100, Usable().bottom() - 100);  // mostly off the screen
+  Settle();
+  view()->OpenImageFile(Write("big.bmp", Gradient(1500, 1100), "BMP"));
+  for (int zoom : {CM_ZOOMFULL, CM_ZOOMHALF, CM_ZOOMQUARTER, CM_ZOOMFULL}) {
+    SCOPED_TRACE(zoom);
+    view()->Command(zoom);
+    Settle();
+    EXPECT_TRUE(Usable().contains(frame()->frameGeometry()))
+        << frame()->frameGeometry().x() << "," << frame()->frameGeometry().y() << " "
+        << frame()->frameGeometry().width() << "x" << frame()->frameGeometry().height();
+  }
+  // At 1:1 the picture is larger than the screen: both scroll bars reach its far corner.
+  EXPECT_GT(view()->horizontalScrollBar()->maximum(), 0);
+  EXPECT_GT(view()->verticalScrollBar()->maximum(), 0);
+  EXPECT_EQ(view()->horizontalScrollBar()->maximum() + view()->viewport()->width(), 1500);
+  EXPECT_EQ(view()->verticalScrollBar()->maximum() + view()->viewport()->height(), 1100);
+}
+
+TEST_F(ScreenTest, TinyPictureLeavesEveryMenuTitleShown) {
+  QImage dot(1, 1, QImage::Format_RGB888);
+  dot.fill(qRgb(200, 10, 10));
+  view()->OpenImageFile(Write("dot.bmp", dot, "BMP"));
+  Settle();
+  QMenuBar* bar = frame()->menuBar();
+  ASSERT_EQ(bar->actions().size(), 6);
+  for (QAction* title : bar->actions()) {
+    const QRect r = bar->actionGeometry(title);
+    EXPECT_FALSE(r.isEmpty()) << title->text().toStdString();
+    EXPECT_TRUE(bar->rect().contains(r)) << title->text().toStdString();
+  }
+  for (auto* more : bar->findChildren<QToolButton*>()) EXPECT_FALSE(more->isVisible());
+  // The picture keeps its size and place; the rest is background.
+  const QImage shown = Shown();
+  EXPECT_EQ(shown.pixel(0, 0), qRgb(200, 10, 10));
+  EXPECT_EQ(shown.pixel(5, 0), view()->palette().color(QPalette::Base).rgb());
+}
+
+TEST_F(ScreenTest, NavigationDialogHasRoomForItsCaption) {
+  for (int count : {12, 12345}) {
+    TImgCont1Dlg dialog(view(), "IDD_IMGCONT1", nullptr, count);
+    dialog.Create();
+    Settle();
+    QFont title = QApplication::font();
+    title.setBold(true);
+    const QString caption = QString("[ %1/%1 ]").arg(count);
+    // The caption, the icon before it and the close button after it.
+    const int needed = QFontMetrics(title).horizontalAdvance(caption) +
+                       2 * dialog.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &dialog);
+    EXPECT_GE(dialog.width(), needed) << count;
+    dialog.close();
+  }
+}
+
+}  // namespace
