@@ -84,6 +84,8 @@ TEST(BadInput, LumoraconvRefusesWithoutHangingOrWriting) {
   fs::create_directories(temp.file("in/folder.bmp"));
   ASSERT_EQ(mkfifo(in("fifo.jpg").c_str(), 0600), 0);
   ASSERT_EQ(mkfifo(in("fifo.dir").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo(in("fifo.exe").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo(in("fifo.gif").c_str(), 0600), 0);
   fs::create_symlink(in("gone.bmp"), in("dangling.bmp"));
   const bool root = geteuid() == 0;  // root reads a file without read permission
   if (!root) {
@@ -107,6 +109,9 @@ TEST(BadInput, LumoraconvRefusesWithoutHangingOrWriting) {
       {{"--list", in("fifo.dir")}},
       {{in("fifo.jpg")}},
       {{in("fifo.dir")}},
+      {{in("fifo.exe")}},
+      {{in("fifo.gif")}},
+      {{"--list", in("fifo.exe")}},
       {{"/dev/zero"}},
       {{in("folder.bmp")}, false},  // a folder input: its files (none)
       {{in("dangling.bmp")}},

@@ -5,6 +5,7 @@
 
 #include "gifdecode/picdecode.h"
 #include "platform/message_box.h"
+#include "platform/pixel_limit.h"
 #include "tests/fixtures/gif_fixture.h"
 #include "tests/gif/gif_test_util.h"
 #include "tests/support/message_recorder.h"
@@ -311,6 +312,19 @@ TEST(GifDecode, HugeImageIsRefusedAsOutOfMemory) {
   MessageRecorder boxes;
   EXPECT_EQ(DecodeGifBytes(OneImageFile(image, 4)).result, 101);
   EXPECT_EQ(boxes.only_text(), kNoMemory);
+}
+
+// The pixel limit: one pixel more than allowed is refused as out of memory, in both modes.
+TEST(GifDecode, PixelLimitRefusesBeforeDecoding) {
+  const std::vector<uint8_t> file = OneImageFile(PlainImage(10, 10, 4));
+  for (const uint64_t limit : {uint64_t{100}, uint64_t{99}}) {
+    const uint64_t old = lm_set_max_pixels(limit);
+    MessageRecorder boxes;
+    const int result = DecodeGifBytes(file, 1).result;
+    lm_set_max_pixels(old);
+    EXPECT_EQ(result, limit == 100 ? 1 : 101) << limit;
+    EXPECT_EQ(boxes.only_text(), limit == 100 ? "" : kNoMemory);
+  }
 }
 
 TEST(GifDecode, CodeSizeAboveEightPrintsAndLeavesTheImageBlack) {

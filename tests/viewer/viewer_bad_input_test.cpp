@@ -20,6 +20,7 @@ TEST_F(ViewerTest, BadInputKeepsThePictureWithoutHanging) {
   ASSERT_EQ(mkfifo(at("fifo.jpg").c_str(), 0600), 0);
   ASSERT_EQ(mkfifo(at("fifo.gif").c_str(), 0600), 0);
   ASSERT_EQ(mkfifo(at("fifo.dir").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo(at("fifo.exe").c_str(), 0600), 0);
   fs::create_directories(at("folder.bmp"));
   fs::create_symlink(at("gone.jpg"), at("dangling.jpg"));
   WriteAll(at("locked.bmp"), {'B', 'M'});
@@ -29,7 +30,7 @@ TEST_F(ViewerTest, BadInputKeepsThePictureWithoutHanging) {
   WriteAll(at("bomb.jpg"), JpegBomb());
   WriteAll(at("bomb.bmp"), BmpBomb());
   WriteAll(at("bomb.pcd"), PcdBomb());
-  const std::string paths[] = {at("fifo.jpg"),   at("fifo.gif"),   at("fifo.dir"),
+  const std::string paths[] = {at("fifo.jpg"),   at("fifo.gif"),   at("fifo.dir"), at("fifo.exe"),
                                "/dev/zero",      at("folder.bmp"), at("dangling.jpg"),
                                at("locked.bmp"), at("empty.pcd"),  at("bomb.gif"),
                                at("bomb.jpg"),   at("bomb.bmp"),   at("bomb.pcd")};
@@ -43,6 +44,11 @@ TEST_F(ViewerTest, BadInputKeepsThePictureWithoutHanging) {
     EXPECT_LE(boxes_.count(), 2u);
     EXPECT_EQ(view()->Document().ImageWidth(), 20);
     EXPECT_EQ(view()->Document().ImageHeight(), 10);
+    // The pictures too large for the pixel limit say so with the memory box.
+    if (path == at("bomb.gif") || path == at("bomb.jpg")) {
+      ASSERT_GE(boxes_.count(), 1u);
+      EXPECT_EQ(boxes_.boxes()[0].text, "メモリが確保出来ません!!");
+    }
   }
   EXPECT_TRUE(fs::is_fifo(at("fifo.jpg")));
   EXPECT_EQ(fs::file_size(at("bomb.gif")), GifBomb().size());
