@@ -85,6 +85,26 @@ bool XSession::Capture(const std::string& title, WindowShot& shot) const {
   return true;
 }
 
+bool XSession::PressKey(const std::string& title) const {
+  auto* d = static_cast<Display*>(display_);
+  if (!d) return false;
+  const Window w = FindWindow(d, DefaultRootWindow(d), title);
+  if (!w) return false;
+  XKeyEvent e{};
+  e.display = d;
+  e.window = w;
+  e.root = DefaultRootWindow(d);
+  e.same_screen = True;
+  e.keycode = XKeysymToKeycode(d, XStringToKeysym("space"));
+  for (int type : {KeyPress, KeyRelease}) {
+    e.type = type;
+    XSendEvent(d, w, True, type == KeyPress ? KeyPressMask : KeyReleaseMask,
+               reinterpret_cast<XEvent*>(&e));
+  }
+  XFlush(d);
+  return true;
+}
+
 std::vector<std::string> ShownWindowTitles(const std::string& display) {
   std::vector<std::string> titles;
   Display* d = XOpenDisplay(display.c_str());

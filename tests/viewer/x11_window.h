@@ -20,6 +20,9 @@ class XSession {
   bool ok() const { return display_ != nullptr; }
   // Captures the window titled `title`; false when there is none (yet).
   bool Capture(const std::string& title, WindowShot& shot) const;
+  // Sends a press and release of the space bar to the window titled `title`; false when there
+  // is none.
+  bool PressKey(const std::string& title) const;
 
  private:
   void* display_;
