@@ -1,14 +1,14 @@
-// One picture of the slide show: read from its file, then prepared once as a screen picture
-// from which every tick of its effect copies. Also holds the dissolve's block map.
+// One picture of the slide show: read from its file into its block, viewed once as the
+// picture every tick of its effect copies from. Also holds the dissolve's block map.
 #pragma once
 
-#include <QImage>
 #include <memory>
 #include <string>
 
 #include "image/dib.h"
 #include "settings/view_settings.h"
 #include "slideshow/slide_effects.h"
+#include "slideshow/slide_picture.h"
 
 class QWidget;
 
@@ -21,12 +21,12 @@ class MyBMPFile {
   MyBMPFile& operator=(const MyBMPFile&) = delete;
 
   // False when the file could not be read or prepared.
-  bool HasImage() const { return !picture_.isNull(); }
-  int Width() const { return picture_.width(); }
-  int Height() const { return picture_.height(); }
+  bool HasImage() const { return !picture_.IsNull(); }
+  int Width() const { return picture_.Width(); }
+  int Height() const { return picture_.Height(); }
   const std::string& Path() const { return path_; }
-  // The picture in the screen's own format (32-bit), made once at load.
-  const QImage& Picture() const { return picture_; }
+  // What the effects copy from, made once at load over the block (no second copy of it).
+  const SlidePicture& Picture() const { return picture_; }
   const TDib* Dib() const { return dib_.get(); }
   DissolveState& Dissolve() { return dissolve_; }
 
@@ -40,9 +40,6 @@ class MyBMPFile {
   TViewSettings options_;
   DibSlot block_;
   std::unique_ptr<TDib> dib_;
-  QImage picture_;
+  SlidePicture picture_;
   DissolveState dissolve_;
 };
-
-// The screen picture (32-bit, opaque) of a 1, 4, 8 or 24-bit block; null for other depths.
-QImage SlideScreenPicture(const TDib& dib);

@@ -8,18 +8,19 @@
 #include <QSize>
 
 #include "slideshow/slide_effects.h"
+#include "slideshow/slide_picture.h"
 
 class SlideCanvas {
  public:
   explicit SlideCanvas(QSize size);
-  // Blackens and copies what `tick` says from `picture` (32-bit, as MyBMPFile prepares it),
-  // clipped to the screen. Returns the area that changed.
-  QRegion Apply(const EffectTick& tick, const QImage& picture);
+  // Blackens and copies what `tick` says from `picture`, clipped to the screen. Returns the
+  // area that changed.
+  QRegion Apply(const EffectTick& tick, const SlidePicture& picture);
   const QImage& Image() const { return image_; }
 
  private:
   QRect Fill(QRect area);
-  QRect Copy(const SlideCopy& c, const QImage& picture);
+  QRect Copy(const SlideCopy& c, const SlidePicture& picture);
 
   QImage image_;
 };

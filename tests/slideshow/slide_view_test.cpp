@@ -193,7 +193,7 @@ TEST_F(SlideViewTest, RandomPlacementKeepsALargerPictureAtTheCorner) {
   wnd->close();
 }
 
-TEST(SlideScreenPicture, IndexedAndTrueColourBlocksKeepTheirColours) {
+TEST(SlidePicture, IndexedAndTrueColourBlocksKeepTheirColours) {
   QImage src(3, 2, QImage::Format_RGB888);
   src.fill(qRgb(10, 20, 30));
   src.setPixel(2, 1, qRgb(200, 100, 50));
@@ -201,12 +201,12 @@ TEST(SlideScreenPicture, IndexedAndTrueColourBlocksKeepTheirColours) {
   ASSERT_TRUE(src.save(QString::fromStdString(dir.file("p.bmp")), "BMP"));
   MyBMPFile file(dir.file("p.bmp"), nullptr, TViewSettings{}, 24, false);
   ASSERT_TRUE(file.HasImage());
-  EXPECT_EQ(file.Picture().pixel(0, 0) & 0xffffff, 0x0a141eu);
-  EXPECT_EQ(file.Picture().pixel(2, 1) & 0xffffff, 0xc86432u);
+  EXPECT_EQ(file.Picture().ToImage().pixel(0, 0) & 0xffffff, 0x0a141eu);
+  EXPECT_EQ(file.Picture().ToImage().pixel(2, 1) & 0xffffff, 0xc86432u);
   MyBMPFile reduced(dir.file("p.bmp"), nullptr, TViewSettings{}, 8, false);
   ASSERT_TRUE(reduced.HasImage());
   EXPECT_EQ(reduced.Dib()->BitsPerPixel(), 8);
-  const QRgb near = reduced.Picture().pixel(2, 1);  // the median cut keeps 5 bits a channel
+  const QRgb near = reduced.Picture().ToImage().pixel(2, 1);  // the median cut keeps 5 bits a channel
   EXPECT_NEAR(qRed(near), 200, 8);
   EXPECT_NEAR(qGreen(near), 100, 8);
   EXPECT_NEAR(qBlue(near), 50, 8);
