@@ -2,9 +2,6 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QFontMetrics>
-#include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -13,6 +10,7 @@
 #include "platform/message_box.h"
 #include "platform/path_split.h"
 #include "settings/gui/centre_on_desktop.h"
+#include "settings/gui/dialog_layout.h"
 #include "settings/numbered_list.h"
 #include "settings/profile.h"
 #include "settings/settings_keys.h"
@@ -43,44 +41,35 @@ enum ControlId {
   idDelete = 542,
 };
 
-enum class Kind { kPush, kGroup, kRadio, kEdit, kLabel, kCentredLabel, kDropDown, kList };
-
-struct Control {
-  int id;  // -1 for the labels
-  Kind kind;
-  const char* text;
-  int x, y, w, h;  // dialog units
-};
-
 // "IDD_CONFIGURE_BWCC" in tab order.
-constexpr Control kControls[] = {
-    {idOk, Kind::kPush, kSlideSetOk, 208, 16, 35, 14},
-    {idCancel, Kind::kPush, kSlideSetCancel, 208, 43, 35, 14},
-    {idBrowse, Kind::kPush, kSlideSetBrowse, 208, 119, 35, 14},
-    {idDelete, Kind::kPush, kSlideSetDelete, 208, 146, 35, 14},
-    {idRun, Kind::kPush, kSlideSetRun, 208, 196, 35, 14},
-    {101, Kind::kGroup, kSlideSetOrderGroup, 3, 5, 65, 43},
-    {idSequential, Kind::kRadio, kSlideSetOrderSeq, 6, 18, 37, 12},
-    {idRandomOrder, Kind::kRadio, kSlideSetRandom, 6, 30, 36, 12},
-    {103, Kind::kGroup, kSlideSetPlaceGroup, 71, 5, 65, 43},
-    {idCentre, Kind::kRadio, kSlideSetPlaceCentre, 74, 18, 32, 12},
-    {idRandomPlace, Kind::kRadio, kSlideSetRandom, 74, 30, 34, 12},
-    {102, Kind::kGroup, kSlideSetTimeGroup, 139, 5, 61, 43},
-    {idSeconds, Kind::kEdit, "123", 150, 26, 16, 12},
-    {-1, Kind::kLabel, kSlideSetSeconds, 169, 28, 10, 8},
-    {104, Kind::kGroup, kSlideSetEffectGroup, 2, 53, 49, 50},
-    {idEffect, Kind::kDropDown, "", 4, 65, 40, 81},
-    {105, Kind::kGroup, kSlideSetPcdGroup, 53, 53, 93, 51},
-    {idPcd16, Kind::kRadio, kSlideSetPcd16, 56, 63, 80, 12},
-    {idPcd4, Kind::kRadio, kSlideSetPcd4, 56, 75, 79, 12},
-    {idPcdBase, Kind::kRadio, kSlideSetPcdBase, 56, 87, 79, 12},
-    {106, Kind::kGroup, kSlideSetSelectGroup, 149, 53, 51, 51},
-    {idByFile, Kind::kRadio, kSlideSetSelectFile, 150, 69, 39, 10},
-    {idByDir, Kind::kRadio, kSlideSetSelectDir, 150, 84, 41, 10},
-    {-1, Kind::kLabel, kSlideSetDirLabel, 6, 114, 51, 8},
-    {idDir, Kind::kEdit, "", 62, 112, 134, 12},
-    {-1, Kind::kCentredLabel, kSlideSetListLabel, 3, 130, 198, 10},
-    {idList, Kind::kList, "", 4, 140, 196, 85},
+constexpr ControlSpec kControls[] = {
+    {idOk, ControlKind::kDefaultPush, kSlideSetOk, 208, 16, 35, 14},
+    {idCancel, ControlKind::kPush, kSlideSetCancel, 208, 43, 35, 14},
+    {idBrowse, ControlKind::kPush, kSlideSetBrowse, 208, 119, 35, 14},
+    {idDelete, ControlKind::kPush, kSlideSetDelete, 208, 146, 35, 14},
+    {idRun, ControlKind::kPush, kSlideSetRun, 208, 196, 35, 14},
+    {101, ControlKind::kGroup, kSlideSetOrderGroup, 3, 5, 65, 43},
+    {idSequential, ControlKind::kRadio, kSlideSetOrderSeq, 6, 18, 37, 12},
+    {idRandomOrder, ControlKind::kRadio, kSlideSetRandom, 6, 30, 36, 12},
+    {103, ControlKind::kGroup, kSlideSetPlaceGroup, 71, 5, 65, 43},
+    {idCentre, ControlKind::kRadio, kSlideSetPlaceCentre, 74, 18, 32, 12},
+    {idRandomPlace, ControlKind::kRadio, kSlideSetRandom, 74, 30, 34, 12},
+    {102, ControlKind::kGroup, kSlideSetTimeGroup, 139, 5, 61, 43},
+    {idSeconds, ControlKind::kEdit, "123", 150, 26, 16, 12},
+    {-1, ControlKind::kLabel, kSlideSetSeconds, 169, 28, 10, 8},
+    {104, ControlKind::kGroup, kSlideSetEffectGroup, 2, 53, 49, 50},
+    {idEffect, ControlKind::kDropDown, "", 4, 65, 40, 81},
+    {105, ControlKind::kGroup, kSlideSetPcdGroup, 53, 53, 93, 51},
+    {idPcd16, ControlKind::kRadio, kSlideSetPcd16, 56, 63, 80, 12},
+    {idPcd4, ControlKind::kRadio, kSlideSetPcd4, 56, 75, 79, 12},
+    {idPcdBase, ControlKind::kRadio, kSlideSetPcdBase, 56, 87, 79, 12},
+    {106, ControlKind::kGroup, kSlideSetSelectGroup, 149, 53, 51, 51},
+    {idByFile, ControlKind::kRadio, kSlideSetSelectFile, 150, 69, 39, 10},
+    {idByDir, ControlKind::kRadio, kSlideSetSelectDir, 150, 84, 41, 10},
+    {-1, ControlKind::kLabel, kSlideSetDirLabel, 6, 114, 51, 8},
+    {idDir, ControlKind::kEdit, "", 62, 112, 134, 12},
+    {-1, ControlKind::kCentredLabel, kSlideSetListLabel, 3, 130, 198, 10},
+    {idList, ControlKind::kList, "", 4, 140, 196, 85},
 };
 constexpr int kWidthDlu = 246, kHeightDlu = 231;
 
@@ -90,54 +79,6 @@ struct RadioSet {
 };
 constexpr RadioSet kOrderSet{idSequential, idRandomOrder}, kPlaceSet{idCentre, idRandomPlace},
     kPcdSet{idPcd16, idPcdBase}, kSelectSet{idByFile, idByDir};
-
-QFont GothicFont() {
-  QFont font;
-  font.setFamilies({"ＭＳ ゴシック", "MS Gothic", "IPAGothic", "IPAexGothic", "IPAMincho"});
-  font.setPointSize(10);
-  return font;
-}
-
-// Dialog units to pixels for the dialog's font, as the dialog manager converts them.
-struct Units {
-  int bx, by;
-  explicit Units(const QFont& font) {
-    const QFontMetrics m(font);
-    bx = qMax(
-        1,
-        (m.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 26 + 1) / 2);
-    by = qMax(1, m.height());
-  }
-  QRect Map(const Control& c) const {
-    return {c.x * bx / 4, c.y * by / 8, c.w * bx / 4, c.h * by / 8};
-  }
-};
-
-QWidget* MakeControl(const Control& c, QWidget* parent) {
-  const QString text = QString::fromUtf8(c.text);
-  switch (c.kind) {
-    case Kind::kPush:
-      return new QPushButton(text, parent);
-    case Kind::kGroup:
-      return new QGroupBox(text, parent);
-    case Kind::kRadio:
-      return new QRadioButton(text, parent);
-    case Kind::kEdit:
-      return new QLineEdit(parent);
-    case Kind::kLabel:
-      return new QLabel(text, parent);
-    case Kind::kCentredLabel: {
-      auto* label = new QLabel(text, parent);
-      label->setAlignment(Qt::AlignCenter);
-      return label;
-    }
-    case Kind::kDropDown:
-      return new QComboBox(parent);
-    case Kind::kList:
-      return new QListWidget(parent);
-  }
-  return nullptr;
-}
 
 std::vector<std::pair<std::string, std::string>> BrowseFilters(bool gif_bound) {
   if (gif_bound)
@@ -159,19 +100,6 @@ std::string FolderOf(const std::string& path) {
   return dir;
 }
 
-// The integer the C library's atol reads from the first `max_chars` characters: blanks, a
-// sign, decimal digits; 0 without digits.
-int AtolOf(const QString& text, int max_chars) {
-  const std::string s = text.left(max_chars).toStdString();
-  size_t i = 0;
-  while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
-  bool negative = false;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
-  int value = 0;
-  for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) value = value * 10 + (s[i] - '0');
-  return negative ? -value : value;
-}
-
 }  // namespace
 
 TSlideSetDlg::TSlideSetDlg(QWidget* parent, const char* resource, TViewSettings* settings,
@@ -184,37 +112,32 @@ TSlideSetDlg::TSlideSetDlg(QWidget* parent, const char* resource, TViewSettings*
       gif_bound_(gif_bound) {
   setObjectName(QString::fromLatin1(resource));
   setWindowTitle(QString::fromUtf8(kSlideSetCaption));
-  setFont(GothicFont());
+  setFont(GothicDialogFont());
   BuildControls();
   SetupFromSettings();
   CentreOnDesktop(this);
 }
 
 void TSlideSetDlg::BuildControls() {
-  const Units units(font());
-  setFixedSize(kWidthDlu * units.bx / 4, kHeightDlu * units.by / 8);
-  for (const Control& c : kControls) {
-    QWidget* w = MakeControl(c, this);
-    w->setGeometry(units.Map(c));
-    if (c.id != -1) w->setObjectName(QString::number(c.id));
-  }
+  const DialogUnits units(font());
+  setFixedSize(units.X(kWidthDlu), units.Y(kHeightDlu));
+  controls_.Build(this, kControls, units);
   auto group = [this](RadioSet set) {
     auto* g = new QButtonGroup(this);
     for (int id = set.first; id <= set.last; ++id)
-      g->addButton(findChild<QRadioButton*>(QString::number(id)), id);
+      g->addButton(controls_.Get<QRadioButton>(id), id);
     return g;
   };
   order_ = group(kOrderSet);
   place_ = group(kPlaceSet);
   pcd_ = group(kPcdSet);
   select_ = group(kSelectSet);
-  seconds_ = findChild<QLineEdit*>(QString::number(idSeconds));
-  dir_ = findChild<QLineEdit*>(QString::number(idDir));
-  effect_ = findChild<QComboBox*>(QString::number(idEffect));
-  list_ = findChild<QListWidget*>(QString::number(idList));
+  seconds_ = controls_.Get<QLineEdit>(idSeconds);
+  dir_ = controls_.Get<QLineEdit>(idDir);
+  effect_ = controls_.Get<QComboBox>(idEffect);
+  list_ = controls_.Get<QListWidget>(idList);
   list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  const auto button = [this](int id) { return findChild<QPushButton*>(QString::number(id)); };
-  button(idOk)->setDefault(true);
+  const auto button = [this](int id) { return controls_.Get<QPushButton>(id); };
   connect(button(idOk), &QPushButton::clicked, this, &TSlideSetDlg::CmOk);
   connect(button(idCancel), &QPushButton::clicked, this, &QDialog::reject);
   connect(button(idBrowse), &QPushButton::clicked, this, &TSlideSetDlg::CmBrowse);
@@ -271,7 +194,7 @@ void TSlideSetDlg::Store() {
   show.WriteInt(ini::kKeyDisplayPosition, copy_.DisplayPosition);
   show.WriteInt(ini::kKeyEffectMode, copy_.EffectMode);
   show.WriteInt(ini::kKeyPcdSize, copy_.PcdSize);
-  copy_.SlideSeconds = AtolOf(seconds_->text(), 3);
+  copy_.SlideSeconds = static_cast<int32_t>(AtolOfText(seconds_->text(), 3));
   show.WriteInt(ini::kKeySlideSeconds, copy_.SlideSeconds);
   show.WriteInt(ini::kKeyImageSelect, copy_.ImageSelect);
   *settings_ = copy_;

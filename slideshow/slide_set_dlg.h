@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <string>
 
+#include "settings/gui/dialog_layout.h"
 #include "settings/view_settings.h"
 
 class QButtonGroup;
@@ -41,6 +42,7 @@ class TSlideSetDlg : public QDialog {
   int Checked(QButtonGroup* group) const;
   void Check(QButtonGroup* group, int id);
 
+  DialogControls controls_;
   TViewSettings* settings_;
   TViewSettings copy_;
   std::string ini_;
