@@ -19,6 +19,7 @@
 #include "image/jpeg_file.h"
 #include "image/pcd_file.h"
 #include "image/pixel_ops.h"
+#include "image/png_file.h"
 #include "movie/cast_bitmap.h"
 #include "movie/cast_list.h"
 #include "movie/movie_search.h"
@@ -27,8 +28,8 @@
 namespace {
 
 // The file-list pattern of each file type, without its "*".
-constexpr const char* kTypePatterns[] = {".pcd", ".dir", ".dxr", ".jp",
-                                         ".bmp", ".dib", ".exe", ".gif"};
+constexpr const char* kTypePatterns[kFileTypeCount] = {
+    ".pcd", ".dir", ".dxr", ".jp", ".bmp", ".dib", ".exe", ".gif", ".png", ".cst", ".cxt"};
 
 bool ExtensionStartsWith(const std::string& ext, const char* pattern) {
   return strncasecmp(ext.c_str(), pattern, std::strlen(pattern)) == 0;
@@ -58,6 +59,8 @@ int ReadStill(InputKind kind, const std::string& in, DibSlot& slot, const Conver
       return ReadBmpFile(in, slot);
     case InputKind::kGif:
       return LoadGifFile(in, slot, 0);
+    case InputKind::kPng:
+      return ReadPngFile(in, slot, false);
     default:
       return 0;
   }
@@ -80,7 +83,7 @@ InputKind KindOfName(const std::string& name) {
 }
 
 bool NameMatchesFileType(const std::string& name, int file_type) {
-  const bool known = file_type >= 0 && file_type < 8;
+  const bool known = file_type >= 0 && file_type < kFileTypeCount;
   const char* pattern = known ? kTypePatterns[file_type] : ".bmp";
   const std::string ext = ExtensionOf(name);
   if (ext.empty()) return false;

@@ -20,7 +20,7 @@ class CastBitmapList;
 
 struct ConversionOptions {
   TViewSettings Settings;
-  int32_t FileType = 0;      // 0 pcd, 1 dir, 2 dxr, 3 jpeg, 4 bmp, 5 dib, 6 exe, 7 gif
+  int32_t FileType = 0;      // see kFileTypeCount
   int32_t OutputFormat = 1;  // 0 BMP, 1 JPEG, 2 PNG
   int32_t CutImage = 0;      // 1: only the image part of true-colour images
   int32_t ResizeOn = 0;
@@ -64,6 +64,10 @@ InputKind KindOfName(const std::string& name);
 
 // File-name pattern suffix of a file type (".pcd", ".jp", ...); "*.bmp" types for others.
 bool NameMatchesFileType(const std::string& name, int file_type);
+// File types: 0 pcd, 1 dir, 2 dxr, 3 jpeg, 4 bmp, 5 dib, 6 exe, 7 gif, then 8 png, 9 cst and
+// 10 cxt after them, so that stored values keep their meaning.
+inline constexpr int kFileTypeCount = 11;
+inline constexpr int kGifFileType = 7;
 
 // One run. The dialog resets CancelRequested, reads its controls into the options, asks
 // AskOverwrite when OverwriteQuestionNeeded, saves its section, shows the gauge, then calls

@@ -67,6 +67,8 @@ bool ThumbnailSource(const std::string& path, const ThumbnailOptions& options, D
       return ReadBmpFile(path, slot) == 1;
     case FileKind::kGif:
       return GifLibraryLoaded && LoadGifFile(path, slot, 1) == 1;
+    case FileKind::kPng:
+      return ReadPngFile(path, slot, true) == 1;
     case FileKind::kNone:
       break;
   }

@@ -16,7 +16,8 @@ struct KindPattern {
 constexpr KindPattern kKinds[] = {
     {".bmp", FileKind::kBmp},   {".dib", FileKind::kBmp},       {".jp", FileKind::kJpeg},
     {".pcd", FileKind::kPcd},   {".gif", FileKind::kGif},       {".dir", FileKind::kMovie},
-    {".dxr", FileKind::kMovie}, {".exe", FileKind::kProjector},
+    {".dxr", FileKind::kMovie}, {".exe", FileKind::kProjector}, {".png", FileKind::kPng},
+    {".cst", FileKind::kMovie}, {".cxt", FileKind::kMovie},
 };
 
 }  // namespace

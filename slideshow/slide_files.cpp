@@ -14,7 +14,7 @@
 const SlidePattern kSlidePatterns[] = {
     {"*.jp*", ".jp", true, false},   {"*.bmp", ".bmp", false, false},
     {"*.dib", ".dib", false, false}, {"*.pcd", ".pcd", false, false},
-    {"*.gif", ".gif", false, true},
+    {"*.gif", ".gif", false, true},  {"*.png", ".png", false, false},
 };
 const size_t kSlidePatternCount = std::size(kSlidePatterns);
 

@@ -14,7 +14,7 @@ struct SlidePattern {
   bool needs_gif;       // only while the GIF library is bound
 };
 
-// In search order: JPEG, BMP, DIB, Photo CD, GIF.
+// In search order: JPEG, BMP, DIB, Photo CD, GIF, PNG.
 extern const SlidePattern kSlidePatterns[];
 extern const size_t kSlidePatternCount;
 

@@ -7,6 +7,7 @@
 #include "image/jpeg_file.h"
 #include "image/pcd_file.h"
 #include "image/pixel_ops.h"
+#include "image/png_file.h"
 #include "platform/message_box.h"
 #include "slideshow/slide_texts.h"
 
@@ -49,6 +50,9 @@ DibSlot Read(const std::string& path, FileKind kind, const SlideLoadOptions& o) 
       break;
     case FileKind::kGif:
       if (o.gif_bound) ok = LoadGifFile(path, slot, 1);
+      break;
+    case FileKind::kPng:
+      ok = ReadPngFile(path, slot, true);
       break;
     default:  // movies and anything else: no picture of the show
       break;

@@ -7,6 +7,7 @@
 
 #include "image/gif_library.h"
 #include "image/jpeg_file.h"
+#include "image/png_file.h"
 #include "platform/message_box.h"
 #include "platform/tick.h"
 #include "viewer/about_dlg.h"
@@ -119,6 +120,8 @@ void TBmpViewWindow::CmImageSaveAs() {
     WriteJpegFile(*dib, chosen, {settings_.JpegQuality, settings_.ProgressiveJpeg});
   } else if (ext.rfind(".bmp", 0) == 0) {
     if (!dib->WriteFile(chosen)) lm_message_box(kCannotOpenFile, kCaptionError, LM_MB_OK);
+  } else if (ext.rfind(".png", 0) == 0) {
+    if (!WritePngFile(*dib, chosen)) lm_message_box(kCannotOpenFile, kCaptionError, LM_MB_OK);
   } else {
     lm_message_box(kWrongExtension, kCaptionInputError, LM_MB_OK);
   }

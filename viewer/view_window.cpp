@@ -135,6 +135,9 @@ bool TBmpViewWindow::OpenStill(FileKind kind, const std::string& path) {
     case FileKind::kGif:
       adopted = AdoptDib(doc_.LoadGif(path));
       break;
+    case FileKind::kPng:
+      adopted = AdoptDib(doc_.LoadPng(path));
+      break;
     default:
       break;
   }

@@ -6,6 +6,7 @@
 #include "image/jpeg_file.h"
 #include "image/pcd_file.h"
 #include "image/pixel_ops.h"
+#include "image/png_file.h"
 #include "platform/message_box.h"
 #include "platform/tick.h"
 #include "viewer/viewer_texts.h"
@@ -97,6 +98,13 @@ bool ViewerDocument::LoadPcd(const std::string& path, int pcd_size) {
   DibSlot read;
   // In the viewer's mode a non-zero result is a success or one of the reader's error codes.
   if (ReadPcdFile(path, read, pcd_size, 0) == 0) return false;
+  return AdoptRead(*this, read);
+}
+
+bool ViewerDocument::LoadPng(const std::string& path) {
+  WaitCursor wait;
+  DibSlot read;
+  if (ReadPngFile(path, read, false) != 1) return false;
   return AdoptRead(*this, read);
 }
 

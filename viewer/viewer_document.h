@@ -38,6 +38,8 @@ class ViewerDocument {
   bool LoadJpeg(const std::string& path);
   bool LoadGif(const std::string& path);
   bool LoadPcd(const std::string& path, int pcd_size);
+  // A corrupt PNG is refused whole with "can't open": nothing of it is shown.
+  bool LoadPng(const std::string& path);
 
   // Pixel operations on the current picture; true when the result was adopted.
   // kind: 0 a quarter turn clockwise, 1 a half turn, 2 a quarter turn counter-clockwise.

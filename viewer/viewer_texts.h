@@ -43,29 +43,35 @@ inline constexpr char kNothingToShow[] =
     "縦横とも %u × %u より大きいビットマップだけを表示します。\n"
     "最小の大きさは「ｵﾌﾟｼｮﾝ」の「環境設定」にある「ﾃﾞｨﾚｸﾀ有効画素」で変えられます。";
 
-// Open dialog filters: description, then patterns separated by ';'. Projectors and all files
-// come after the long-standing entries.
+// Open dialog filters: description, then patterns separated by ';'. PNG, casts, projectors and
+// all files come after the long-standing entries; the first entry keeps its text and takes
+// PNG and cast files too.
 struct FileFilter {
   const char* description;
   const char* patterns;
 };
 inline constexpr FileFilter kOpenFiltersWithGif[] = {
     {"画像ﾌｧｲﾙ (*.JPG,*.BMP,*.DIB,*.DIR,*.DXR,*.PCD,*.GIF)",
-     "*.JP*;*.BMP;*.DIB;*.DIR;*.DXR;*.PCD;*.GIF"},
+     "*.JP*;*.BMP;*.DIB;*.DIR;*.DXR;*.PCD;*.GIF;*.PNG;*.CST;*.CXT"},
     {"DIR&DXRﾌｧｲﾙ (*.DIR,*.DXR)", "*.DIR;*.DXR"},
     {"JPGﾌｧｲﾙ (*.JPG)", "*.JP*"},
     {"ﾋﾞｯﾄﾏｯﾌﾟﾌｧｲﾙ (*.BMP,*.DIB)", "*.BMP;*.DIB"},
     {"ﾌｫﾄCDﾌｧｲﾙ (*.PCD)", "*.PCD"},
     {"GIFﾌｧｲﾙ (*.GIF)", "*.GIF"},
+    {"PNGﾌｧｲﾙ (*.PNG)", "*.PNG"},
+    {"ｷｬｽﾄﾌｧｲﾙ (*.CST,*.CXT)", "*.CST;*.CXT"},
     {"ﾑｰﾋﾞｰとﾌﾟﾛｼﾞｪｸﾀ (*.DIR,*.DXR,*.EXE)", "*.DIR;*.DXR;*.EXE"},
     {"すべてのﾌｧｲﾙ (*.*)", "*"},
 };
 inline constexpr FileFilter kOpenFiltersWithoutGif[] = {
-    {"画像ﾌｧｲﾙ (*.JPG,*.BMP,*.DIB,*.DIR,*.DXR,*.PCD)", "*.JP*;*.BMP;*.DIB;*.DIR;*.DXR;*.PCD"},
+    {"画像ﾌｧｲﾙ (*.JPG,*.BMP,*.DIB,*.DIR,*.DXR,*.PCD)",
+     "*.JP*;*.BMP;*.DIB;*.DIR;*.DXR;*.PCD;*.PNG;*.CST;*.CXT"},
     {"DIR&DXRﾌｧｲﾙ (*.DIR,*.DXR)", "*.DIR;*.DXR"},
     {"JPGﾌｧｲﾙ (*.JPG)", "*.JP*"},
     {"ﾋﾞｯﾄﾏｯﾌﾟﾌｧｲﾙ (*.BMP,*.DIB)", "*.BMP;*.DIB"},
     {"ﾌｫﾄCDﾌｧｲﾙ (*.PCD)", "*.PCD"},
+    {"PNGﾌｧｲﾙ (*.PNG)", "*.PNG"},
+    {"ｷｬｽﾄﾌｧｲﾙ (*.CST,*.CXT)", "*.CST;*.CXT"},
     {"ﾑｰﾋﾞｰとﾌﾟﾛｼﾞｪｸﾀ (*.DIR,*.DXR,*.EXE)", "*.DIR;*.DXR;*.EXE"},
     {"すべてのﾌｧｲﾙ (*.*)", "*"},
 };
@@ -75,6 +81,7 @@ inline constexpr char kNeutralSaveName[] = "無題.jpg";
 inline constexpr FileFilter kSaveFilters[] = {
     {"JPGﾌｧｲﾙ (*.JPG)", "*.JP*"},
     {"ﾋﾞｯﾄﾏｯﾌﾟﾌｧｲﾙ (*.BMP)", "*.bmp"},
+    {"PNGﾌｧｲﾙ (*.PNG)", "*.png"},
 };
 
 // About box.

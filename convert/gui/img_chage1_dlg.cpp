@@ -45,11 +45,15 @@ constexpr FileTypeEntry kFileTypes[] = {
     {"ﾃﾞｨﾚｸﾀ(*.DXR)", false, false}, {"JPEG  (*.JPG)", true, false},
     {"BITMAP(*.BMP)", true, false},  {"BITMAP(*.DIB)", true, false},
     {"ﾃﾞｨﾚｸﾀ(*.EXE)", false, false}, {"GIF   (*.GIF)", false, true},
+    {"PNG   (*.PNG)", true, false},  {"ｷｬｽﾄ (*.CST)", false, false},
+    {"ｷｬｽﾄ (*.CXT)", false, false},
 };
+static_assert(std::size(kFileTypes) == kFileTypeCount);
 
 constexpr OutputFormatEntry kOutputFormats[] = {
-    {D::idBmp, "ＢＭＰ", 160, 154, 40, 10},
-    {D::idJpeg, "ＪＰＥＧ", 204, 154, 40, 10},
+    {D::idBmp, "ＢＭＰ", 158, 154, 29, 10},
+    {D::idJpeg, "ＪＰＥＧ", 187, 154, 33, 10},
+    {D::idPng, "ＰＮＧ", 220, 154, 26, 10},
 };
 
 // The resource's controls in tab order; the output format buttons follow 716 from their table.

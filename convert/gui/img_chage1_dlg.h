@@ -63,6 +63,7 @@ class TImgChage1Dlg : public QDialog {
     idSettings = 719,
     idResize = 720,
     idResizeRate = 721,
+    idPng = 722,
   };
 
   TImgChage1Dlg(QWidget* parent, const char* resource, const TViewSettings& settings,

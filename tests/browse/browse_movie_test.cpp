@@ -11,6 +11,7 @@
 #include <QToolBar>
 
 #include <ctime>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -441,6 +442,45 @@ TEST_F(BrowseMovie, DroppedMovieIsBrowsed) {
   EXPECT_EQ(shown_, (Widths{12}));
   (void)QTest::qWaitFor([this] { return !view()->Session().DropActive; }, 5000);
   EXPECT_EQ(view()->Session().DropActive, 0);
+  EXPECT_FALSE(MenuEmpty());
+}
+
+// Cast files open by their own names and are browsed like movies; the real Director 10 cast
+// holds one 17 x 17 member, and a cast of no bitmaps says so as an empty movie does.
+TEST_F(BrowseMovie, CastFilesAreBrowsedLikeMovies) {
+  LUMORA_REQUIRE_TESTDATA();
+  const std::string cast = dir_.file("ImgCast.cxt");
+  std::filesystem::copy_file(TestDataDir() / "director" / "lingoengine" / "ImgCast.cst", cast);
+  CastMinWidth = 4;
+  CastMinHeight = 4;
+  std::string caption;
+  Script script(view());
+  script.Then(Waits(), [&] {
+    caption = Caption();
+    QTest::keyClick(dialog(), Qt::Key_Escape);
+  });
+  script.Start();
+  view()->OpenImageFile(cast);
+  script.RunToEnd();
+  EXPECT_EQ(caption, "[ 1/1 ]");
+  EXPECT_EQ(view()->Document().ImageWidth(), 17);
+  EXPECT_EQ(boxes_.count(), 0u) << boxes_.only_text();
+}
+
+TEST_F(BrowseMovie, ACastOfNoBitmapsIsAnEmptyMovie) {
+  const std::string before = WriteBmp("before.bmp", 40);
+  view()->OpenImageFile(before);
+  // A cast of one palette member and no bitmap.
+  movie_fixture::MovieSpec spec;
+  spec.palettes.push_back({{{10, 20, 30}, {40, 50, 60}}});
+  const std::string empty = dir_.file("empty.cst");
+  WriteAll(empty, movie_fixture::BuildMovie(spec));
+  boxes_.clear();
+  view()->OpenImageFile(empty);
+  ASSERT_EQ(boxes_.count(), 1u);
+  EXPECT_NE(boxes_.boxes()[0].text.find(empty), std::string::npos) << boxes_.boxes()[0].text;
+  EXPECT_EQ(dialog(), nullptr);
+  EXPECT_EQ(view()->Document().ImageWidth(), 40);
   EXPECT_FALSE(MenuEmpty());
 }
 

@@ -337,6 +337,13 @@ TEST(KindOfName, DispatchesOnTheExtensionPrefix) {
   EXPECT_EQ(KindOfName("a.pcd"), InputKind::kPcd);
   EXPECT_EQ(KindOfName("a.txt"), InputKind::kNone);
   EXPECT_EQ(KindOfName("jpg"), InputKind::kNone);
+  EXPECT_EQ(KindOfName("a.Png"), InputKind::kPng);
+  EXPECT_EQ(KindOfName("ImgCast.cst"), InputKind::kMovie);
+  EXPECT_EQ(KindOfName("ImgCast.CXT"), InputKind::kMovie);
+  EXPECT_TRUE(NameMatchesFileType("x.PNG", 8));
+  EXPECT_TRUE(NameMatchesFileType("x.cst", 9));
+  EXPECT_TRUE(NameMatchesFileType("x.Cxt", 10));
+  EXPECT_FALSE(NameMatchesFileType("x.cst", 10));
   EXPECT_TRUE(NameMatchesFileType("x.jpeg", 3));
   EXPECT_FALSE(NameMatchesFileType("x.bmpx", 4));
   EXPECT_TRUE(NameMatchesFileType("x.BMP", 99));

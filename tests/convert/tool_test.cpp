@@ -200,6 +200,31 @@ TEST(Lumoraconv, ThumbnailOfAFileWithoutPicturesFailsWithNoOutput) {
             2);
 }
 
+TEST(Lumoraconv, CastFilesListAndConvertByTheirOwnNames) {
+  LUMORA_REQUIRE_TESTDATA();
+  TempDir temp;
+  const std::string cast = (TestDataDir() / "director" / "lingoengine" / "ImgCast.cst").string();
+  ASSERT_EQ(RunTool({"--list", cast}, temp).status, 0);
+  const std::vector<uint8_t> listing = ReadAll(temp.file("stdout.txt"));
+  EXPECT_NE(std::string(listing.begin(), listing.end()).find("1 bitmap member"), std::string::npos);
+  const Outcome r =
+      RunTool({"-q", "-f", "png", "--min-size", "4x4", "-o", temp.file("out"), cast}, temp);
+  EXPECT_EQ(r.status, 0) << r.err;
+  DibSlot member;
+  ASSERT_EQ(ReadPngFile(temp.file("out/ImgCast/ImgC0001.png"), member, true), 1);
+  EXPECT_EQ(TDib(member.get(), false).Width(), 17);
+  // A folder offers its casts with --type.
+  fs::create_directories(temp.file("casts"));
+  fs::copy_file(cast, temp.file("casts/Two.CXT"));
+  EXPECT_EQ(RunTool({"-q", "--type", "cxt", "--min-size", "4x4", "-o", temp.file("o2"),
+                     temp.file("casts")},
+                    temp)
+                .status,
+            0);
+  EXPECT_EQ(std::distance(fs::directory_iterator(temp.file("o2/Two")), fs::directory_iterator()),
+            1);
+}
+
 TEST(Lumoraconv, SameFolderQuestionRefusesWithoutYes) {
   TempDir temp;
   fs::create_directories(temp.file("pics"));

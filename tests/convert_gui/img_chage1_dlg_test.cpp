@@ -118,7 +118,7 @@ TEST(TImgChage1Dlg, FirstUseStartsAtTheVolumeRootAndTheCurrentFolder) {
 
 TEST(TImgChage1Dlg, FileTypesListTheirFilesAndSwitchTheImagePartBox) {
   Pane p;
-  for (const char* f : {"a.jpg", "b.JPG", "c.jpeg", "d.bmp", "e.exe", "f.gif"})
+  for (const char* f : {"a.jpg", "b.JPG", "c.jpeg", "d.bmp", "e.exe", "f.gif", "g.png", "h.CST"})
     WriteAll(p.dir.file(f), {1});
   p.Store(ini::kKeyCutImage, "1");
   p.Store(ini::kKeyInputDir, p.root);
@@ -135,6 +135,9 @@ TEST(TImgChage1Dlg, FileTypesListTheirFilesAndSwitchTheImagePartBox) {
       {6, {"e.exe"}, false},
       {4, {"d.bmp"}, true},
       {1, {}, false},
+      {8, {"g.png"}, true},
+      {9, {"h.CST"}, false},
+      {10, {}, false},
       {3, {"a.jpg", "b.JPG", "c.jpeg"}, true},
   };
   for (const auto& c : cases) {
@@ -158,7 +161,7 @@ TEST(TImgChage1Dlg, TheGifTypeNeedsTheLibrary) {
     GifLibraryLoaded = gif;
     D dlg(nullptr, "IDD_EXCHANGE1", TViewSettings{}, p.Context(p.root));
     auto* types = Control<QComboBox>(dlg, D::idFileType);
-    EXPECT_EQ(types->count(), gif ? 8 : 7);
+    EXPECT_EQ(types->count(), gif ? 11 : 10);
     EXPECT_EQ(types->currentIndex(), gif ? 7 : -1);
     EXPECT_EQ(Items(dlg, D::idFiles), gif ? Names{"b.gif"} : Names{"a.bmp"});
   }
@@ -300,6 +303,30 @@ TEST(TImgChage1Dlg, ARunOnWorkersWritesWhatTheToolWritesAndClosesWithOk) {
   EXPECT_EQ(keys, (Names{"種類", "入力ﾃﾞｨﾚｸﾄﾘ", "出力ﾃﾞｨﾚｸﾄﾘ", "出力FORMAT", "画像CUT", "fChgRate1",
                          "imageChgRate1"}));
   EXPECT_EQ(GetPrivateProfileInt(ini::kSectionConvert, ini::kKeyOutputFormat, -1, f.p.ini), 0);
+}
+
+TEST(TImgChage1Dlg, PngIsOutputFormatTwoAndInputTypeEightAsTheToolWritesIt) {
+  RunFixture f(2);
+  ASSERT_EQ(RunTool("-j 1 -f png --settings " + f.p.ini + " -o " + f.p.dir.file("tool") + " " +
+                    f.in.string()),
+            0);
+  f.p.Store(ini::kKeyOutputFormat, "2");
+  {
+    D dlg(nullptr, "IDD_EXCHANGE1", TViewSettings{}, f.p.Context(f.p.root, 1));
+    EXPECT_TRUE(Control<QAbstractButton>(dlg, D::idPng)->isChecked());
+    Control<QListWidget>(dlg, D::idFiles)->selectAll();
+    dlg.RunConversion();
+  }
+  const auto written = TreeBytes(f.out);
+  EXPECT_EQ(written.size(), 2u);
+  EXPECT_TRUE(written == TreeBytes(f.p.dir.path() / "tool"));
+  EXPECT_EQ(GetPrivateProfileInt(ini::kSectionConvert, ini::kKeyOutputFormat, -1, f.p.ini), 2);
+  // The PNG files just written are the next run's input type 8.
+  f.p.Store(ini::kKeyFileType, "8");
+  f.p.Store(ini::kKeyInputDir, f.out.string());
+  D again(nullptr, "IDD_EXCHANGE1", TViewSettings{}, f.p.Context(f.p.root, 1));
+  EXPECT_EQ(Control<QComboBox>(again, D::idFileType)->currentText(), "PNG   (*.PNG)");
+  EXPECT_EQ(Items(again, D::idFiles), (Names{"p0.png", "p1.png"}));
 }
 
 TEST(TImgChage1Dlg, RealFilesConvertAsTheToolConvertsThem) {

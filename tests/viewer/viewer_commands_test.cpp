@@ -54,11 +54,14 @@ TEST_F(ViewerTest, OpenDialogOffersTheFiltersAndStartsAtThePicture) {
   view()->Command(CM_IMAGEOPEN);
   ASSERT_EQ(services_.asked.size(), 1u);
   const auto& asked = services_.asked[0];
-  ASSERT_EQ(asked.filters.size(), 7u);
+  ASSERT_EQ(asked.filters.size(), 9u);
   EXPECT_EQ(asked.filters[0].first, "画像ﾌｧｲﾙ (*.JPG,*.BMP,*.DIB,*.DIR,*.DXR,*.PCD)");
-  EXPECT_EQ(asked.filters[0].second, "*.JP*;*.BMP;*.DIB;*.DIR;*.DXR;*.PCD");
-  EXPECT_EQ(asked.filters[5].second, "*.DIR;*.DXR;*.EXE");
-  EXPECT_EQ(asked.filters[6].second, "*");
+  EXPECT_EQ(asked.filters[0].second, "*.JP*;*.BMP;*.DIB;*.DIR;*.DXR;*.PCD;*.PNG;*.CST;*.CXT");
+  EXPECT_EQ(asked.filters[4].first, "ﾌｫﾄCDﾌｧｲﾙ (*.PCD)");
+  EXPECT_EQ(asked.filters[5].first, "PNGﾌｧｲﾙ (*.PNG)");
+  EXPECT_EQ(asked.filters[6].second, "*.CST;*.CXT");
+  EXPECT_EQ(asked.filters[7].second, "*.DIR;*.DXR;*.EXE");
+  EXPECT_EQ(asked.filters[8].second, "*");
   EXPECT_EQ(asked.default_ext, "JPG");
   EXPECT_EQ(asked.name, "");
   EXPECT_NE(view()->CurrentDib(), nullptr);
@@ -70,10 +73,12 @@ TEST_F(ViewerTest, OpenDialogOffersTheFiltersAndStartsAtThePicture) {
   EXPECT_EQ(services_.asked[1].folder, dir_.path().string());
   EXPECT_EQ(services_.asked[1].name, "o.bmp");
   if (GifLibraryLoaded) {
-    ASSERT_EQ(services_.asked[1].filters.size(), 8u);
-    EXPECT_EQ(services_.asked[1].filters[0].second, "*.JP*;*.BMP;*.DIB;*.DIR;*.DXR;*.PCD;*.GIF");
+    ASSERT_EQ(services_.asked[1].filters.size(), 10u);
+    EXPECT_EQ(services_.asked[1].filters[0].second,
+              "*.JP*;*.BMP;*.DIB;*.DIR;*.DXR;*.PCD;*.GIF;*.PNG;*.CST;*.CXT");
     EXPECT_EQ(services_.asked[1].filters[5].first, "GIFﾌｧｲﾙ (*.GIF)");
-    EXPECT_EQ(services_.asked[1].filters[7].first, "すべてのﾌｧｲﾙ (*.*)");
+    EXPECT_EQ(services_.asked[1].filters[6].first, "PNGﾌｧｲﾙ (*.PNG)");
+    EXPECT_EQ(services_.asked[1].filters[9].first, "すべてのﾌｧｲﾙ (*.*)");
   }
 }
 
@@ -245,6 +250,7 @@ TEST_F(ViewerTest, SaveAsChoosesTheWriterByExtension) {
   };
   const Case cases[] = {{"out.JPEG", "\xFF\xD8", nullptr},
                         {"out.bmp", "BM", nullptr},
+                        {"out.Png", "\x89P", nullptr},
                         {"out.dib", "", "ファイルの拡張子が違います！！"},
                         {"out", "", "ファイルの拡張子が違います！！"}};
   for (const auto& c : cases) {
@@ -265,12 +271,15 @@ TEST_F(ViewerTest, SaveAsChoosesTheWriterByExtension) {
   }
   EXPECT_EQ(services_.asked.back().name, "Pic.jpg");
   EXPECT_TRUE(services_.asked.back().save);
-  ASSERT_EQ(services_.asked.back().filters.size(), 2u);
+  ASSERT_EQ(services_.asked.back().filters.size(), 3u);
   EXPECT_EQ(services_.asked.back().filters[1].first, "ﾋﾞｯﾄﾏｯﾌﾟﾌｧｲﾙ (*.BMP)");
+  EXPECT_EQ(services_.asked.back().filters[2].first, "PNGﾌｧｲﾙ (*.PNG)");
   EXPECT_EQ(view()->Document().Name(), dir_.file("Pic.bmp"));
   // The BMP written holds the same picture.
   QImage back(QString::fromStdString(dir_.file("out.bmp")));
   EXPECT_EQ(back.convertToFormat(QImage::Format_RGB888), Gradient(16, 12));
+  QImage png(QString::fromStdString(dir_.file("out.Png")), "PNG");
+  EXPECT_EQ(png.convertToFormat(QImage::Format_RGB888), Gradient(16, 12));
 }
 
 TEST_F(ViewerTest, SaveAsIntoAMissingFolderSaysSo) {

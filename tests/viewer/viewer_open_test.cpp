@@ -34,7 +34,7 @@ TEST_F(ViewerTest, ExtensionsDispatchByTheirBeginning) {
   const DispatchCase cases[] = {
       {"photo.JPEG", "JPEG", true}, {"a.jpe", "JPEG", true},        {"x.Jp", "JPEG", true},
       {"a.bmpx", "BMP", true},      {"b.DIB", "BMP", true},         {"a.txt", "BMP", false},
-      {"noext", "BMP", false},      {"dir.jpg/none", "BMP", false},
+      {"noext", "BMP", false},      {"dir.jpg/none", "BMP", false}, {"shot.PNG", "PNG", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -51,6 +51,31 @@ TEST_F(ViewerTest, ExtensionsDispatchByTheirBeginning) {
     EXPECT_EQ(boxes_.count(), c.opens ? 0u : 1u) << boxes_.only_text();
     boxes_.clear();
   }
+}
+
+// A PNG shows as it is stored (palette pictures with their table); a corrupt one is refused
+// whole with "can't open" and the picture before stays.
+TEST_F(ViewerTest, PngOpensAndACorruptOneKeepsThePicture) {
+  view()->OpenImageFile(Write("grey.png", Indexed(20, 10, 16), "PNG"));
+  ASSERT_NE(view()->CurrentDib(), nullptr);
+  EXPECT_EQ(view()->CurrentDib()->BitsPerPixel(), 8);
+  const TDib& dib = *view()->CurrentDib();
+  const QImage want = Indexed(20, 10, 16);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 20; ++x) {
+      const RgbQuad c = dib.Colors()[dib.Row(y)[x]];
+      ASSERT_EQ(qRgb(c.red, c.green, c.blue), want.pixel(x, y) | 0xFF000000u) << x << "," << y;
+    }
+  const std::vector<uint8_t> good = ReadAll(Write("full.png", Gradient(64, 48), "PNG"));
+  view()->OpenImageFile(dir_.file("full.png"));
+  const QImage before = Shown();
+  const std::string cut = dir_.file("cut.png");
+  WriteAll(cut, {good.begin(), good.begin() + static_cast<long>(good.size() / 2)});
+  boxes_.clear();
+  view()->OpenImageFile(cut);
+  EXPECT_EQ(boxes_.only_text(), "can't open " + cut + "\n");
+  EXPECT_EQ(view()->Document().Name(), dir_.file("full.png"));
+  EXPECT_EQ(Shown(), before);
 }
 
 TEST_F(ViewerTest, CaptionShowsSizeAndColours) {

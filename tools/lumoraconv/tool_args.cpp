@@ -34,16 +34,17 @@ bool ParseBorder(const std::string& text, int out[6]) {
   return true;
 }
 
-constexpr const char* kTypeNames[][2] = {{"pcd", nullptr}, {"dir", nullptr}, {"dxr", nullptr},
-                                         {"jpg", "jpeg"},  {"bmp", nullptr}, {"dib", nullptr},
-                                         {"exe", nullptr}, {"gif", nullptr}};
+constexpr const char* kTypeNames[kFileTypeCount][2] = {
+    {"pcd", nullptr}, {"dir", nullptr}, {"dxr", nullptr}, {"jpg", "jpeg"},
+    {"bmp", nullptr}, {"dib", nullptr}, {"exe", nullptr}, {"gif", nullptr},
+    {"png", nullptr}, {"cst", nullptr}, {"cxt", nullptr}};
 
 }  // namespace
 
 int FileTypeOfExtension(const std::string& ext) {
   const char* e = ext.c_str();
   if (*e == '.') ++e;
-  for (int i = 0; i < 8; ++i) {
+  for (int i = 0; i < kFileTypeCount; ++i) {
     for (const char* name : kTypeNames[i]) {
       if (name && strcasecmp(e, name) == 0) return i;
     }
@@ -57,8 +58,9 @@ std::optional<int> ParseToolArgs(int argc, const char* const* argv, ToolArgs& ar
       "lumoraconv [options] -o OUTDIR INPUT...\n"
       "lumoraconv --list FILE\n"
       "lumoraconv --thumbnail SIZE INPUT OUTPUT.png\n\n"
-      "Converts still images (pcd, jpg, bmp, dib, gif), Director movies (dir, dxr) and\n"
-      "projectors (exe) to BMP, JPEG or PNG files in OUTDIR. A folder INPUT converts its files.",
+      "Converts still images (pcd, jpg, bmp, dib, gif, png), Director movies (dir, dxr), casts\n"
+      "(cst, cxt) and projectors (exe) to BMP, JPEG or PNG files in OUTDIR. A folder INPUT\n"
+      "converts its files.",
       "lumoraconv"};
   app.set_version_flag("--version", std::string("lumoraconv ") + LUMORA_VERSION);
   std::string format = "jpeg";
@@ -85,7 +87,9 @@ std::optional<int> ParseToolArgs(int argc, const char* const* argv, ToolArgs& ar
   app.add_option("--settings", args.settings_file, "settings file (default: the viewer's)");
   app.add_option("--type", args.type, "in folders, convert only files of this extension")
       ->check([](const std::string& t) {
-        return FileTypeOfExtension(t) < 0 ? "unknown type (pcd dir dxr jpg bmp dib exe gif)" : "";
+        return FileTypeOfExtension(t) < 0
+                   ? "unknown type (pcd dir dxr jpg bmp dib exe gif png cst cxt)"
+                   : "";
       });
   app.add_option("-j,--jobs", args.jobs, "files converted at once (default: cores)")
       ->check(CLI::Range(1, 1024));

@@ -44,5 +44,6 @@ std::optional<int> ParseToolArgs(int argc, const char* const* argv, ToolArgs& ar
 // The settings read from the file with the options applied over them.
 TViewSettings ApplySettingOptions(const ToolArgs& args, TViewSettings settings);
 
-// The file type index (0..7) of a --type extension ("jpg", ".BMP", ...), -1 when unknown.
+// The file type index (see kFileTypeCount) of a --type extension ("jpg", ".BMP", ...), -1 when
+// unknown.
 int FileTypeOfExtension(const std::string& ext);

@@ -14,8 +14,8 @@ namespace {
 
 bool Offered(const std::string& name, int type, bool gif_available) {
   if (type >= 0) return NameMatchesFileType(name, type);
-  for (int t = 0; t < 8; ++t) {
-    if (t == 7 && !gif_available) continue;
+  for (int t = 0; t < kFileTypeCount; ++t) {
+    if (t == kGifFileType && !gif_available) continue;
     if (NameMatchesFileType(name, t)) return true;
   }
   return false;
