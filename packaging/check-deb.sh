@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian package into a fresh minimal Debian 12 made with debootstrap, lets apt
 # resolve its dependencies, and uses it there as a user would: converts a movie, opens a JPEG
-# and a GIF in the viewer, reads the manual page, asks the file type of a movie; then installs
+# and a GIF in the viewer, reads the manual page, asks gio the file type of a movie; then installs
 # it again, upgrades over an older version and removes it, checking that no file is left.
 #   packaging/check-deb.sh [DEB]   (as root; build the package with packaging/build-deb.sh)
 # LUMORA_DEB_MIRROR names another archive for debootstrap. Skips (exit 0) where debootstrap
@@ -38,6 +38,7 @@ if [ -z "${LUMORA_DEB_MIRROR:-}" ]; then
   cp /etc/apt/sources.list.d/*.sources "$target/etc/apt/sources.list.d/" 2>/dev/null &&
     rm -f "$target/etc/apt/sources.list" || true
 fi
+echo 'APT::Sandbox::User "root";' >"$target/etc/apt/apt.conf.d/90lumora-check"
 in_target apt-get update -qq
 
 step "install the package; apt resolves its dependencies"
@@ -46,7 +47,7 @@ in_target apt-get install -y -qq --no-install-recommends /tmp/lumora.deb >/dev/n
 in_target dpkg -L lumora | sort >"$target/tmp/files-of-package"
 # What the checks below use, the MIME database and the manual reader among them.
 in_target apt-get install -y -qq --no-install-recommends shared-mime-info libglib2.0-bin man-db \
-  xdg-utils >/dev/null
+  >/dev/null
 
 step "use it"
 "$moviegen" "$target/tmp" >/dev/null
@@ -66,10 +67,9 @@ for picture in /tmp/jpeg/sample.jpg /tmp/picture.gif; do
 done
 in_target man lumoraconv 2>/dev/null | grep -q -- '--jobs'
 echo "man lumoraconv lists the options"
-type=$(in_target xdg-mime query filetype "/tmp/$movie")
-gio_type=$(in_target gio info -a standard::content-type "/tmp/$movie" | sed -n 's/^ *standard::content-type: //p')
-echo "$movie: xdg-mime $type, gio $gio_type"
-[ "$gio_type" = application/x-director ]
+type=$(in_target gio info -a standard::content-type "/tmp/$movie" | sed -n 's/^ *standard::content-type: //p')
+echo "$movie is $type"
+[ "$type" = application/x-director ]
 [ -f "$target/root/.config/lumora/lumora32.ini" ] || in_target sh -c 'mkdir -p /root/.config/lumora && echo "[x]" >/root/.config/lumora/lumora32.ini'
 
 step "install again, upgrade over an older version, remove, purge"
@@ -83,7 +83,7 @@ in_target apt-get install -y -qq /tmp/lumora.deb >/dev/null
 [ "$(in_target dpkg-query -W -f='${Version}' lumora)" = "$(dpkg-deb -f "$deb" Version)" ]
 in_target apt-get remove -y -qq lumora >/dev/null
 in_target apt-get purge -y -qq lumora >/dev/null
-left=$(while read -r f; do [ -f "$target$f" ] && echo "$f"; done <"$target/tmp/files-of-package")
+left=$(while read -r f; do if [ -f "$target$f" ]; then echo "$f"; fi; done <"$target/tmp/files-of-package")
 [ -z "$left" ] || { echo "left after removal: $left"; exit 1; }
 [ -f "$target/root/.config/lumora/lumora32.ini" ] || { echo "removal deleted the user's settings"; exit 1; }
 step "check-deb: all passed"

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QSvgRenderer>
 
 namespace {
 
@@ -95,22 +96,6 @@ void DrawHelp(QPainter& p) {
   p.drawText(QRect(5, 3, 10, 13), Qt::AlignCenter, "?");
 }
 
-void DrawIcon(QPainter& p, int s) {
-  p.scale(s / 32.0, s / 32.0);
-  p.setPen(QPen(Qt::black, 1));
-  p.setBrush(QColor(0xc0c0c0));
-  p.drawRoundedRect(1, 3, 30, 26, 3, 3);
-  p.setBrush(QColor(0x000080));
-  p.drawRect(4, 6, 24, 18);
-  p.setPen(Qt::NoPen);
-  p.setBrush(QColor(0xffff00));
-  p.drawEllipse(QPoint(22, 11), 3, 3);
-  p.setBrush(QColor(0x008000));
-  p.drawPolygon(QPolygon({{4, 24}, {12, 13}, {18, 20}, {22, 16}, {28, 24}}));
-  p.setPen(QPen(Qt::white, 2));
-  p.drawLine(9, 27, 23, 27);
-}
-
 using Drawer = void (*)(QPainter&);
 struct BitmapDrawer {
   int id;
@@ -142,13 +127,15 @@ QImage ResourceBitmap(int id) {
 }
 
 QIcon ProgramIcon() {
+  // The picture of the installed icons (resources/icons/lumora32.svg), at the sizes a window
+  // manager or the About box asks for.
+  QSvgRenderer svg(QStringLiteral(":/icons/lumora32.svg"));
   QIcon icon;
-  for (int s : {16, 32, 48}) {
-    QImage img(s, s, QImage::Format_ARGB32);
+  for (int s : {16, 32, 48, 64, 128, 256}) {
+    QImage img(s, s, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    DrawIcon(p, s);
+    svg.render(&p);
     p.end();
     icon.addPixmap(QPixmap::fromImage(img));
   }

@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev libgl-dev libjpeg62-turbo-dev libcli11-dev
+  qt6-base-dev qt6-svg-dev libgl-dev libjpeg62-turbo-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth fonts-ipafont-gothic dbus-daemon
@@ -11,7 +11,7 @@ packages=(
   libspng-dev qt6-translations-l10n netpbm
   time xxd
   desktop-file-utils appstream shared-mime-info libglib2.0-bin librsvg2-bin x11-utils man-db
-  dpkg-dev file lintian
+  dpkg-dev file lintian debootstrap
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -7,6 +7,8 @@
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  // The desktop entry the windows belong to (the Wayland app id, the task bar's icon).
+  QGuiApplication::setDesktopFileName(QStringLiteral("lumora32"));
   InstallQtTranslations();
   InstallDesktopServices();
   return OwlMain(argc, argv);

@@ -7,9 +7,13 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <filesystem>
 
+#include "platform/install_dirs.h"
 #include "resources/menu_resource.h"
+#include "resources/pictures.h"
 #include "settings/profile.h"
+#include "tests/support/test_files.h"
 #include "tests/viewer/viewer_fixture.h"
 #include "viewer/program_values.h"
 #include "viewer/user_message.h"
@@ -132,6 +136,30 @@ TEST(ProgramPaths, HelpAndProgramFolderComeFromTheProgramPath) {
   EXPECT_EQ(ProgramDir, "/opt/lumora/bin/");
   EXPECT_EQ(HelpFilePath, "/opt/lumora/bin/lumora.hlp");
   EXPECT_NE(IniFilePath.find("lumora32.ini"), std::string::npos);
+}
+
+TEST(ProgramPaths, InstalledProgramTakesTheHelpFileOfItsDataFolder) {
+  TempDir prefix;
+  const std::filesystem::path bin = prefix.path() / "bin";
+  const std::filesystem::path data = (bin / LUMORA_DATA_FROM_BIN).lexically_normal();
+  std::filesystem::create_directories(bin);
+  std::filesystem::create_directories(data);
+  WriteAll((data / "lumora.hlp").string(), {'<'});
+  InitProgramPaths((bin / "lumora32").string());
+  EXPECT_EQ(HelpFilePath, (data / "lumora.hlp").string());
+  WriteAll((bin / "lumora.hlp").string(), {'<'});  // one beside the program wins
+  InitProgramPaths((bin / "lumora32").string());
+  EXPECT_EQ(HelpFilePath, (bin / "lumora.hlp").string());
+}
+
+TEST(ProgramIcon, IsTheInstalledSvgAtEverySize) {
+  const QIcon icon = ProgramIcon();
+  for (int s : {16, 32, 48, 64, 128, 256}) {
+    const QImage img = icon.pixmap(s, s).toImage();
+    ASSERT_EQ(img.size(), QSize(s, s));
+    // The screen in the middle is drawn; an SVG that failed to load leaves it transparent.
+    EXPECT_EQ(qAlpha(img.pixel(s / 2, s / 2)), 255) << s;
+  }
 }
 
 TEST(FrameClassName, IsTheProgramNameFollowedByWindow) {
