@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -73,15 +74,50 @@ TEST(SlideFolderSearch, KindsInOrderThenSubfoldersDepthFirstWithoutLooping) {
   EXPECT_EQ(slash.front(), (root / ".hidden.jpg").string());
 }
 
-TEST(SlideFolderSearch, UnreadableFoldersArePassedOver) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every folder";
-  TempDir dir;
-  fs::create_directory(dir.path() / "closed");
-  Touch(dir.path() / "closed" / "c.jpg");
-  Touch(dir.path() / "open.jpg");
-  chmod((dir.path() / "closed").c_str(), 0);
+// The scan as an ordinary user would run it: root reads every folder, so a root run scans
+// in a child that has given up its rights. The paths come back one per line.
+std::vector<std::string> ScanAsUser(const std::string& dir) {
   std::vector<std::string> tree;
-  ScanPictureTree(dir.path().string(), false, tree);
+  if (geteuid() != 0) {
+    ScanPictureTree(dir, false, tree);
+    return tree;
+  }
+  int fds[2];
+  if (pipe(fds) != 0) return tree;
+  const pid_t child = fork();
+  if (child == 0) {
+    close(fds[0]);
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+    ScanPictureTree(dir, false, tree);
+    std::string out;
+    for (const std::string& p : tree) out += p + "\n";
+    const ssize_t written = write(fds[1], out.data(), out.size());
+    _exit(written == static_cast<ssize_t>(out.size()) ? 0 : 3);
+  }
+  close(fds[1]);
+  std::string text;
+  char buf[4096];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
+    text.append(buf, static_cast<size_t>(n));
+  close(fds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the scan as a user failed";
+  for (size_t at = 0, nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1)
+    tree.push_back(text.substr(at, nl - at));
+  return tree;
+}
+
+TEST(SlideFolderSearch, UnreadableFoldersArePassedOver) {
+  TempDir dir;
+  fs::create_directories(dir.path() / "closed" / "inner");
+  Touch(dir.path() / "closed" / "c.jpg");
+  Touch(dir.path() / "closed" / "inner" / "i.jpg");
+  Touch(dir.path() / "open.jpg");
+  chmod(dir.path().c_str(), 0755);  // a user of no rights may enter the folder itself
+  chmod((dir.path() / "open.jpg").c_str(), 0644);
+  chmod((dir.path() / "closed").c_str(), 0);
+  const std::vector<std::string> tree = ScanAsUser(dir.path().string());
   chmod((dir.path() / "closed").c_str(), 0700);
   EXPECT_EQ(Relative(tree, dir.path()), std::vector<std::string>{"/open.jpg"});
 }
