@@ -11,22 +11,16 @@
 #include <algorithm>
 
 #include "convert/gui/img_chage1_dlg.h"
-#include "image/file_kind.h"
 #include "image/gif_library.h"
 #include "movie/cast_list.h"
-#include "platform/message_box.h"
 #include "platform/pixel_limit.h"
 #include "settings/max_pixels.h"
 #include "viewer/browse_entry.h"
 #include "viewer/browse_host.h"
-#include "viewer/dib_image.h"
 #include "viewer/help_window.h"
-#include "viewer/open_failure.h"
 #include "viewer/program_values.h"
 #include "viewer/user_message.h"
-#include "viewer/view_path.h"
 #include "viewer/viewer_services.h"
-#include "viewer/viewer_texts.h"
 
 TBmpViewWindow::TBmpViewWindow(ViewerServices* services)
     : services_(services ? services : &DesktopServices()) {
@@ -94,111 +88,6 @@ QPoint TBmpViewWindow::ScrollPos() const {
 
 QPoint TBmpViewWindow::DisplayPoint(const QPoint& client) const {
   return client + ScrollPos();
-}
-
-// ---- Opening and adopting ---------------------------------------------------------------------
-
-void TBmpViewWindow::OpenImageFile(const std::string& path) {
-  const FileKind kind = FileKindOf(path);
-  ++opening_;
-  if (kind == FileKind::kMovie)
-    LoadMovie(session_, *this, path);
-  else if (kind == FileKind::kProjector)
-    LoadProjector(session_, *this, path);
-  else if (OpenStill(kind, path))
-    SetImageCaption(path.c_str());  // the path as it is: on this system case tells files apart
-  viewport()->update();
-  if (--opening_ == 0) OpenPendingFile(session_, *this);
-}
-
-bool TBmpViewWindow::OpenStill(FileKind kind, const std::string& path) {
-  const char* problem = OpenProblem(path);
-  if (!problem && kind == FileKind::kNone) problem = kReasonUnknownType;
-  if (!problem && kind == FileKind::kGif && !GifLibraryLoaded) problem = kReasonNoGifLibrary;
-  if (problem) {
-    ReportOpenFailure(path, problem);
-    return false;
-  }
-  doc_.SetScreenBits(ScreenBitsPerPixel);
-  const BoxCounter boxes;
-  bool adopted = false;
-  switch (kind) {
-    case FileKind::kBmp:
-      adopted = AdoptDib(doc_.LoadBmp(path));
-      break;
-    case FileKind::kJpeg:
-      adopted = AdoptDib(doc_.LoadJpeg(path));
-      break;
-    case FileKind::kPcd:
-      adopted = AdoptDib(doc_.LoadPcd(path, settings_.PcdSize));
-      break;
-    case FileKind::kGif:
-      adopted = AdoptDib(doc_.LoadGif(path));
-      break;
-    case FileKind::kPng:
-      adopted = AdoptDib(doc_.LoadPng(path));
-      break;
-    default:
-      break;
-  }
-  // A reader that failed without a word of its own still gets the file named.
-  if (!adopted && boxes.count() == 0) ReportOpenFailure(path, kReasonUnreadable);
-  return adopted;
-}
-
-void TBmpViewWindow::ShowPicture(DibSlot&& picture, const std::string& name) {
-  doc_.SetScreenBits(ScreenBitsPerPixel);
-  if (AdoptDib(doc_.Adopt(std::move(picture)) == ViewerDocument::AdoptResult::kAdopted))
-    SetImageCaption(name.c_str());
-}
-
-bool TBmpViewWindow::MakeDeviceBitmap(const TDib& dib) {
-  const QImage picture = DibToImage(dib);
-  QPixmap bitmap = picture.isNull() ? QPixmap() : QPixmap::fromImage(picture);
-  if (bitmap.isNull()) {
-    lm_message_box(kBitmapOpenFailed, kAppName, LM_MB_OK);
-    return false;
-  }
-  palette_ = DibColorTable(dib);
-  has_palette_ = true;  // a true-colour image gets the default palette
-  bitmap_ = std::move(bitmap);
-  scaled_ = QPixmap();
-  return true;
-}
-
-bool TBmpViewWindow::AdoptDib(bool adopted) {
-  if (!adopted) return false;
-  FitFrameToImage(doc_.ImageWidth(), doc_.ImageHeight(), zoom_mode_);
-  RealizeImagePalette(true);
-  UpdateScroller();
-  emit CommandStateChanged();
-  return true;
-}
-
-void TBmpViewWindow::ReleaseImage() {
-  bitmap_ = QPixmap();
-  scaled_ = QPixmap();
-  palette_.clear();
-  has_palette_ = false;
-  doc_.Release();
-  emit CommandStateChanged();
-}
-
-void TBmpViewWindow::SetImageCaption(const char* name) {
-  doc_.SetName(name);
-  if (QWidget* frame = Frame()) frame->setWindowTitle(QString::fromStdString(doc_.Caption()));
-}
-
-void TBmpViewWindow::RefreshCaption() {
-  const std::string name = doc_.Name();
-  SetImageCaption(name.c_str());
-}
-
-bool TBmpViewWindow::RealizeImagePalette(bool invalidate) {
-  // The screen is true colour: nothing to realise, but the answer says whether a palette exists.
-  if (!has_palette_) return false;
-  if (invalidate) viewport()->update();
-  return true;
 }
 
 // ---- Painting ---------------------------------------------------------------------------------

@@ -142,3 +142,20 @@ std::string ViewerDocument::Caption() const {
   }
   return caption;
 }
+
+bool ViewerDocument::LoadStill(FileKind kind, const std::string& path, int pcd_size) {
+  switch (kind) {
+    case FileKind::kBmp:
+      return LoadBmp(path);
+    case FileKind::kJpeg:
+      return LoadJpeg(path);
+    case FileKind::kPcd:
+      return LoadPcd(path, pcd_size);
+    case FileKind::kGif:
+      return LoadGif(path);
+    case FileKind::kPng:
+      return LoadPng(path);
+    default:
+      return false;
+  }
+}

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "image/dib.h"
+#include "image/file_kind.h"
 
 class ViewerDocument {
  public:
@@ -40,6 +41,8 @@ class ViewerDocument {
   bool LoadPcd(const std::string& path, int pcd_size);
   // A corrupt PNG is refused whole with "can't open": nothing of it is shown.
   bool LoadPng(const std::string& path);
+  // The reader of a still picture's kind (Photo CD at `pcd_size`); false for any other kind.
+  bool LoadStill(FileKind kind, const std::string& path, int pcd_size);
 
   // Pixel operations on the current picture; true when the result was adopted.
   // kind: 0 a quarter turn clockwise, 1 a half turn, 2 a quarter turn counter-clockwise.
