@@ -50,10 +50,11 @@ constexpr FileTypeEntry kFileTypes[] = {
 };
 static_assert(std::size(kFileTypes) == kFileTypeCount);
 
+// Wider than the resource, in two rows: the texts of the Gothic face installed here need it.
 constexpr OutputFormatEntry kOutputFormats[] = {
-    {D::idBmp, "ＢＭＰ", 158, 154, 29, 10},
-    {D::idJpeg, "ＪＰＥＧ", 187, 154, 33, 10},
-    {D::idPng, "ＰＮＧ", 220, 154, 26, 10},
+    {D::idBmp, "ＢＭＰ", 158, 150, 42, 10},
+    {D::idJpeg, "ＪＰＥＧ", 202, 150, 45, 10},
+    {D::idPng, "ＰＮＧ", 158, 159, 42, 10},
 };
 
 // The resource's controls in tab order; the output format buttons follow 716 from their table.
@@ -83,7 +84,7 @@ constexpr ControlSpec kControls[] = {
     {-1, K::kLabel, "ドライブ:", 154, 100, 92, 9},
     {D::idOutputDrive, K::kDropDown, nullptr, 154, 110, 90, 59},
     {D::idCut, K::kCheck, "画像部分のみ変換", 154, 129, 86, 10},
-    {716, K::kGroup, "出力画像フォーマット", 154, 142, 93, 25},
+    {716, K::kGroup, "出力画像フォーマット", 154, 142, 96, 25},
     {D::idResize, K::kCheck, "ｻｲｽﾞ変更", 154, 171, 50, 12},
     {D::idResizeRate, K::kEdit, "100", 212, 171, 20, 12},
     {-1, K::kLabel, "%", 237, 173, 10, 8},

@@ -1,0 +1,131 @@
+// Each dialog shown on X in its real fonts: every static text, check box, radio button, push
+// button and group title fits its control, and a screenshot is kept for a person to look at.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTest>
+#include <filesystem>
+#include <memory>
+
+#include "convert/gui/disp_gauge1_dlg.h"
+#include "convert/gui/img_chage1_dlg.h"
+#include "settings/gui/sys_conf_set_dlg.h"
+#include "tests/support/test_files.h"
+
+extern std::string g_no_x_reason;
+
+namespace {
+
+QString Visible(QString text) {
+  // "&&" shows one ampersand; a single "&" marks the mnemonic and is not drawn.
+  text.replace("&&", "\x01");
+  text.remove('&');
+  text.replace("\x01", "&");
+  return text;
+}
+
+// The room a control leaves for its text, and the text it draws.
+struct TextRoom {
+  QString text;
+  int room = 0;
+};
+
+std::optional<TextRoom> RoomOf(QWidget* w) {
+  QStyle* style = w->style();
+  if (auto* label = qobject_cast<QLabel*>(w))
+    return TextRoom{label->text(), label->contentsRect().width()};
+  if (auto* box = qobject_cast<QGroupBox*>(w)) {
+    QStyleOptionGroupBox option;
+    option.initFrom(box);
+    option.text = box->title();
+    option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+    const QRect label =
+        style->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
+    // The style sizes the title's rectangle to its text; the box's own width is the limit.
+    return TextRoom{Visible(box->title()), box->width() - label.left()};
+  }
+  if (auto* check = qobject_cast<QCheckBox*>(w)) {
+    QStyleOptionButton option;
+    option.initFrom(check);
+    const QRect r = style->subElementRect(QStyle::SE_CheckBoxContents, &option, check);
+    return TextRoom{Visible(check->text()), r.width()};
+  }
+  if (auto* radio = qobject_cast<QRadioButton*>(w)) {
+    QStyleOptionButton option;
+    option.initFrom(radio);
+    const QRect r = style->subElementRect(QStyle::SE_RadioButtonContents, &option, radio);
+    return TextRoom{Visible(radio->text()), r.width()};
+  }
+  if (auto* push = qobject_cast<QPushButton*>(w)) {
+    QStyleOptionButton option;
+    option.initFrom(push);
+    const QRect r = style->subElementRect(QStyle::SE_PushButtonContents, &option, push);
+    return TextRoom{Visible(push->text()), r.width()};
+  }
+  return std::nullopt;
+}
+
+void ExpectEveryTextFits(QDialog& dialog, const std::string& shot_name) {
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  QTest::qWait(100);
+  const QPixmap shot = dialog.screen()->grabWindow(dialog.winId());
+  ASSERT_FALSE(shot.isNull());
+  const std::filesystem::path out = std::filesystem::path(LUMORA_BIN_DIR) / "screenshots";
+  std::filesystem::create_directories(out);
+  shot.save(QString::fromStdString((out / shot_name).string()));
+  int checked = 0;
+  for (QWidget* w : dialog.findChildren<QWidget*>()) {
+    const std::optional<TextRoom> room = RoomOf(w);
+    if (!room || room->text.isEmpty() || !w->isVisible()) continue;
+    const QFontMetrics metrics(w->font());
+    const int needed = metrics.horizontalAdvance(room->text);
+    EXPECT_LE(needed, room->room) << "\"" << room->text.toStdString() << "\" in "
+                                  << w->metaObject()->className() << " "
+                                  << w->objectName().toStdString();
+    EXPECT_LE(metrics.height(), w->height()) << room->text.toStdString();
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
+}
+
+class DialogsOnX : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!g_no_x_reason.empty()) GTEST_SKIP() << g_no_x_reason;
+  }
+};
+
+TEST_F(DialogsOnX, SettingsDialogTextsFit) {
+  TViewSettings s;
+  int toolbar = 1;
+  TSysConfSetDlg dlg(nullptr, "IDD_SYS_CONFIGURE", &s, &toolbar, "/nonexistent/x.ini");
+  ExpectEveryTextFits(dlg, "settings_dialog.png");
+}
+
+TEST_F(DialogsOnX, ConversionDialogTextsFit) {
+  TempDir dir;
+  ConvertDialogContext c;
+  c.ini_path = dir.file("x.ini");
+  c.volumes = {"/"};
+  c.current_folder = dir.path().string();
+  TImgChage1Dlg dlg(nullptr, "IDD_EXCHANGE1", TViewSettings{}, c);
+  ExpectEveryTextFits(dlg, "conversion_dialog.png");
+}
+
+TEST_F(DialogsOnX, GaugeTextsFit) {
+  TDispGauge1Dlg gauge(nullptr, "IDD_GAUGE1", "no-such-bus");
+  gauge.SetGaugeText("p0001.jpg[1/48中] を変換中です...");
+  gauge.SetGaugeValue(40);
+  ExpectEveryTextFits(gauge, "gauge.png");
+}
+
+}  // namespace
