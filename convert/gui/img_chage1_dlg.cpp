@@ -11,6 +11,9 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QThread>
+#include <QFileSystemWatcher>
+#include <QTimer>
+#include <set>
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -179,7 +182,53 @@ TImgChage1Dlg::TImgChage1Dlg(QWidget* parent, const char* resource, const TViewS
   setWindowTitle(QString::fromUtf8(convert_gui_text::kDialogCaption));
   setFont(GothicDialogFont());
   BuildControls();
+  watcher_ = new QFileSystemWatcher(this);
+  refresh_ = new QTimer(this);
+  refresh_->setSingleShot(true);
+  refresh_->setInterval(150);
+  connect(watcher_, &QFileSystemWatcher::directoryChanged, refresh_, qOverload<>(&QTimer::start));
+  connect(refresh_, &QTimer::timeout, this, &TImgChage1Dlg::FoldersChanged);
   SetupWindow();
+  WatchShownFolders();
+}
+
+void TImgChage1Dlg::WatchShownFolders() {
+  if (!watcher_->directories().isEmpty()) watcher_->removePaths(watcher_->directories());
+  for (int id : {idInputFolder, idOutputFolder}) {
+    const std::string folder = FolderOf(controls_.Get<QLabel>(id));
+    if (!folder.empty()) watcher_->addPath(QString::fromStdString(folder));
+  }
+}
+
+void TImgChage1Dlg::FoldersChanged() {
+  if (running_) {
+    refresh_->start();  // after the run
+    return;
+  }
+  RefreshPanes();
+}
+
+void TImgChage1Dlg::RefreshPanes() {
+  auto* input = controls_.Get<QLabel>(idInputFolder);
+  auto* output = controls_.Get<QLabel>(idOutputFolder);
+  // A shown folder that has gone gives way to its nearest parent that still exists.
+  for (QLabel* label : {input, output}) {
+    std::string folder = FolderOf(label);
+    while (!folder.empty() && folder != "/" && !EnterableFolder(folder))
+      folder = JoinFolderEntry(folder, "[..]");
+    if (folder != FolderOf(label)) {
+      ShowFolder(label, folder);
+      (label == input ? options_.InputDir : options_.OutputDir) = folder;
+    }
+  }
+  auto* files = controls_.Get<QListWidget>(idFiles);
+  std::set<QString> selected;
+  for (const QListWidgetItem* item : files->selectedItems()) selected.insert(item->text());
+  RefreshFileList();
+  for (int row = 0; row < files->count(); ++row)
+    if (selected.count(files->item(row)->text())) files->item(row)->setSelected(true);
+  FillFolderList(controls_.Get<QListWidget>(idOutputFolders), FolderOf(output));
+  WatchShownFolders();
 }
 
 TImgChage1Dlg::~TImgChage1Dlg() {
@@ -419,6 +468,7 @@ void TImgChage1Dlg::Navigate(QComboBox* drive, QListWidget* list, QLabel* label,
     FillFolderList(controls_.Get<QListWidget>(idOutputFolders), now);
     options_.OutputDir = now;
   }
+  WatchShownFolders();
 }
 
 void TImgChage1Dlg::NavigateInput() {

@@ -15,6 +15,8 @@
 #include "settings/view_settings.h"
 
 class QComboBox;
+class QFileSystemWatcher;
+class QTimer;
 class QListWidget;
 class QLabel;
 class TDispGauge1Dlg;
@@ -84,6 +86,8 @@ class TImgChage1Dlg : public QDialog {
   void NavigateOutput();
   void RefreshFileList();
   void UmGaugeCancel(int wparam, int lparam);
+  // What a change on disk of a shown folder triggers (after a short pause).
+  void FoldersChanged();
 
  signals:
   void runStarted();
@@ -108,6 +112,9 @@ class TImgChage1Dlg : public QDialog {
   std::string FolderOf(const QLabel* label) const;
   void SetCutEnabledForType();
   void SetRunning(bool on);
+  // Lists again what the shown folders hold now (after a change on disk), keeping selections.
+  void RefreshPanes();
+  void WatchShownFolders();
   void OpenSettings();
   void ExecuteRun(const std::vector<std::string>& names);
 
@@ -119,6 +126,8 @@ class TImgChage1Dlg : public QDialog {
   TDispGauge1Dlg* gauge_ = nullptr;
   bool running_ = false;
   bool set_up_ = false;
+  QFileSystemWatcher* watcher_ = nullptr;
+  QTimer* refresh_ = nullptr;
 };
 
 // The tables behind the type box and the format buttons, in the order of their values.

@@ -438,3 +438,29 @@ TEST(TImgChage1Dlg, AFailedSectionWriteIsReportedOnceAndTheRunGoesOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TImgChage1Dlg, ChangesOnDiskShowWithoutNavigating) {
+  Pane p;
+  fs::create_directories(p.dir.path() / "PICS/SUB");
+  WriteAll(p.dir.file("PICS/a.jpg"), {1});
+  WriteAll(p.dir.file("PICS/b.jpg"), {1});
+  p.Store(ini::kKeyFileType, "3");
+  p.Store(ini::kKeyInputDir, p.root + "/PICS");
+  p.Store(ini::kKeyOutputDir, p.root + "/PICS/SUB");
+  D dlg(nullptr, "IDD_EXCHANGE1", TViewSettings{}, p.Context(p.root));
+  Choose(Control<QListWidget>(dlg, D::idFiles), "b.jpg");
+  fs::remove(p.dir.path() / "PICS/a.jpg");
+  WriteAll(p.dir.file("PICS/c.jpg"), {1});
+  QTRY_COMPARE(Items(dlg, D::idFiles), (Names{"b.jpg", "c.jpg"}));
+  EXPECT_TRUE(Control<QListWidget>(dlg, D::idFiles)->item(0)->isSelected());
+  // The output folder goes: the pane shows its parent, with what that holds now.
+  fs::remove(p.dir.path() / "PICS/SUB");
+  QTRY_COMPARE(Shown(dlg, D::idOutputFolder).toStdString(), p.root + "/PICS");
+  EXPECT_EQ(dlg.Options().OutputDir, p.root + "/PICS");
+  EXPECT_EQ(Items(dlg, D::idOutputFolders), Names{"[..]"});
+  EXPECT_EQ(Items(dlg, D::idInputFolders), Names{"[..]"});
+}
+
+}  // namespace
