@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QEventLoop>
+#include <QFileSystemWatcher>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -11,12 +12,11 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QThread>
-#include <QFileSystemWatcher>
 #include <QTimer>
-#include <set>
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <thread>
 
 #include "convert/gui/convert_gui_texts.h"
