@@ -87,7 +87,7 @@ constexpr ControlSpec kControls[] = {
     {-1, K::kLabel, "ドライブ:", 154, 100, 92, 9},
     {D::idOutputDrive, K::kDropDown, nullptr, 154, 110, 90, 59},
     {D::idCut, K::kCheck, "画像部分のみ変換", 154, 129, 86, 10},
-    {716, K::kGroup, "出力画像フォーマット", 154, 142, 96, 25},
+    {716, K::kGroup, "出力画像フォーマット", 154, 140, 96, 30},
     {D::idResize, K::kCheck, "ｻｲｽﾞ変更", 154, 171, 50, 12},
     {D::idResizeRate, K::kEdit, "100", 212, 171, 20, 12},
     {-1, K::kLabel, "%", 237, 173, 10, 8},
