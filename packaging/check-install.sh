@@ -86,8 +86,12 @@ for page in "$share"/man/man1/*.1.gz; do
   out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)
   [ -z "$out" ] && pass "man $(basename "$page")" || fail "man $(basename "$page"): $out"
 done
-zcat "$share/man/man1/lumoraconv.1.gz" | grep -q -- '\\-\\-jobs' ||
-  fail "lumoraconv.1 lacks the options of --help"
+# Every option that the installed lumoraconv --help names is in its manual page.
+page_text=$(zcat "$share/man/man1/lumoraconv.1.gz" | sed 's/\\-/-/g')
+absent=$("$prefix/bin/lumoraconv" --help | grep -o -- '--[a-z][a-z-]*' | sort -u |
+  while read -r option; do grep -q -- "fB$option\\\\fR" <<<"$page_text" || echo "$option"; done)
+[ -z "$absent" ] && pass "lumoraconv.1 has every option of --help" ||
+  fail "lumoraconv.1 lacks $absent"
 
 # The installed programs, with a home of their own so no settings of the user are touched.
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work/runtime

@@ -30,7 +30,7 @@ options=$(printf '%s\n' "$help" | awk '
   /^  [^ ]/ {
     flush()
     body = substr($0, 3)
-    if (match(body, /   +/)) {
+    if (match(body, /  +/)) {
       spec = substr(body, 1, RSTART - 1); desc = substr(body, RSTART + RLENGTH)
     } else {
       spec = body; desc = ""
