@@ -16,6 +16,7 @@
 
 #include "settings/profile.h"
 #include "settings/settings_keys.h"
+#include "tests/fixtures/movie_fixture.h"
 #include "tests/support/test_files.h"
 #include "tests/viewer/x11_window.h"
 #include "tests/viewer/xvfb_process.h"
@@ -68,8 +69,7 @@ class TwoCopies : public testing::Test {
     return path;
   }
   static std::string TitleOf(const std::string& file, int w, int h) {
-    return "Lumora - " + file + "(" + std::to_string(w) + "*" + std::to_string(h) +
-           ",FULL COLOR)";
+    return "Lumora - " + file + "(" + std::to_string(w) + "*" + std::to_string(h) + ",FULL COLOR)";
   }
   std::unique_ptr<Child> Start(const Strings& files) {
     Strings args{program_};
@@ -120,6 +120,51 @@ TEST_F(TwoCopies, SecondCopyHandsItsFileToTheFirst) {
     EXPECT_EQ(WaitForFrames(display_, c.frames, 20), want);
     // The copy of its own is ended here; the first copy goes on.
   }
+  EXPECT_FALSE(first->WaitExit(0).has_value());
+}
+
+}  // namespace
+
+namespace {
+
+// A file handed over while the first copy browses a movie is kept, and opens when browsing
+// ends; its name holds characters that the old code page cannot.
+TEST_F(TwoCopies, FileHandedOverWhileBrowsingOpensWhenBrowsingEnds) {
+  movie_fixture::MovieSpec spec;
+  for (int w : {300, 310}) {
+    movie_fixture::BitmapSpec b;
+    b.width = static_cast<uint16_t>(w);
+    b.height = 260;
+    spec.bitmaps.push_back(b);
+  }
+  const std::string movie = dir_.file("m.dir");
+  WriteAll(movie, movie_fixture::BuildMovie(spec));
+  QImage img(72, 40, QImage::Format_RGB888);
+  img.fill(qRgb(30, 160, 30));
+  const std::string cafe = dir_.file("café ü.jpg");
+  ASSERT_TRUE(img.save(QString::fromStdString(cafe), "JPEG"));
+  TProfile(ini::kSectionSlideShow, program_ + ".ini").WriteInt(ini::kKeyFilerLink, 1);
+
+  auto first = Start({movie});
+  ASSERT_TRUE(first->ok());
+  auto browsing = [&] {
+    const Strings shown = ShownWindowTitles(display_);
+    return std::find(shown.begin(), shown.end(), "[ 1/2 ]") != shown.end();
+  };
+  for (auto until = Clock::now() + std::chrono::seconds(20); !browsing() && Clock::now() < until;)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(browsing());
+  const Strings during = Frames(display_);
+
+  auto second = Start({cafe});
+  ASSERT_TRUE(second->ok());
+  EXPECT_EQ(second->WaitExit(20), std::optional<int>(0)) << "the second copy stays";
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(Frames(display_), during);  // not while browsing
+
+  XSession session(display_);
+  ASSERT_TRUE(session.RequestClose("[ 1/2 ]"));
+  EXPECT_EQ(WaitForFrames(display_, {TitleOf(cafe, 72, 40)}, 20), Strings{TitleOf(cafe, 72, 40)});
   EXPECT_FALSE(first->WaitExit(0).has_value());
 }
 

@@ -105,6 +105,24 @@ bool XSession::PressKey(const std::string& title) const {
   return true;
 }
 
+bool XSession::RequestClose(const std::string& title) const {
+  auto* d = static_cast<Display*>(display_);
+  if (!d) return false;
+  const Window w = FindWindow(d, DefaultRootWindow(d), title);
+  if (!w) return false;
+  // What a window manager's close button sends.
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w;
+  e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  const bool sent = XSendEvent(d, w, False, NoEventMask, &e) != 0;
+  XFlush(d);
+  return sent;
+}
+
 std::vector<std::string> ShownWindowTitles(const std::string& display) {
   std::vector<std::string> titles;
   Display* d = XOpenDisplay(display.c_str());

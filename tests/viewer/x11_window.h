@@ -23,6 +23,8 @@ class XSession {
   // Sends a press and release of the space bar to the window titled `title`; false when there
   // is none.
   bool PressKey(const std::string& title) const;
+  // Asks the window titled `title` to close, as a window manager's close button does.
+  bool RequestClose(const std::string& title) const;
 
  private:
   void* display_;
