@@ -71,10 +71,19 @@ class TwoCopies : public testing::Test {
   static std::string TitleOf(const std::string& file, int w, int h) {
     return "Lumora - " + file + "(" + std::to_string(w) + "*" + std::to_string(h) + ",FULL COLOR)";
   }
+  // Every copy of this test meets the others in a runtime folder of the test's own, never in
+  // one that copies of other runs share.
   std::unique_ptr<Child> Start(const Strings& files) {
     Strings args{program_};
     args.insert(args.end(), files.begin(), files.end());
-    return std::make_unique<Child>(args, XEnvironment(display_));
+    Strings env;
+    for (const std::string& e : XEnvironment(display_))
+      if (e.rfind("XDG_RUNTIME_DIR=", 0) != 0) env.push_back(e);
+    const std::string runtime = dir_.file("runtime");
+    std::filesystem::create_directories(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    env.push_back("XDG_RUNTIME_DIR=" + runtime);
+    return std::make_unique<Child>(args, env);
   }
 
   TempDir dir_;
