@@ -5,10 +5,10 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <cstdio>
 
 #include "resources/pictures.h"
+#include "settings/gui/centre_on_desktop.h"
 #include "viewer/viewer_texts.h"
 
 namespace {
@@ -121,10 +121,7 @@ NesbarAboutDlg::NesbarAboutDlg(QWidget* parent, const char* resource)
 
 void NesbarAboutDlg::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
-  if (const QScreen* s = screen()) {
-    const QRect d = s->geometry();
-    move((d.width() - width()) / 2, (d.height() - height()) / 2);
-  }
+  CentreOnDesktop(this);
 }
 
 void NesbarAboutDlg::SetupWindow() {
