@@ -4,13 +4,15 @@
 
 SlideCanvas::SlideCanvas(QSize size) : image_(size, QImage::Format_RGB32) {
   image_.fill(Qt::black);
+  bits_ = image_.bits();
+  stride_ = image_.bytesPerLine();
 }
 
 QRect SlideCanvas::Fill(QRect area) {
   area &= image_.rect();
   const QRgb black = qRgb(0, 0, 0);
   for (int y = area.top(); y <= area.bottom(); ++y) {
-    QRgb* row = reinterpret_cast<QRgb*>(image_.scanLine(y)) + area.left();
+    QRgb* row = Row(y) + area.left();
     std::fill(row, row + area.width(), black);
   }
   return area;
@@ -24,8 +26,7 @@ QRect SlideCanvas::Copy(const SlideCopy& c, const SlidePicture& picture) {
   if (dst.isEmpty()) return {};
   const QRect src = dst.translated(-offset);
   for (int y = 0; y < dst.height(); ++y)
-    picture.ReadRow(src.x(), src.y() + y, dst.width(),
-                    reinterpret_cast<QRgb*>(image_.scanLine(dst.y() + y)) + dst.x());
+    picture.ReadRow(src.x(), src.y() + y, dst.width(), Row(dst.y() + y) + dst.x());
   return dst;
 }
 

@@ -19,8 +19,13 @@ class SlideCanvas {
   const QImage& Image() const { return image_; }
 
  private:
+  QRgb* Row(int y) { return reinterpret_cast<QRgb*>(bits_ + y * stride_); }
   QRect Fill(QRect area);
   QRect Copy(const SlideCopy& c, const SlidePicture& picture);
 
   QImage image_;
+  // Taken once: QImage::scanLine checks for sharing at every call, which the thousands of rows
+  // a tick copies would pay each time. The image is never shared.
+  uchar* bits_ = nullptr;
+  qsizetype stride_ = 0;
 };

@@ -134,6 +134,14 @@ void DissolveBlocks(DissolveState& d, SlideRandom& rng, CopyList& copy) {
   }
 }
 
+// The blocks of a tick never overlap, so their order is free: top to bottom, left to right,
+// the screen and the picture are walked forward instead of at random.
+void SortCopies(std::vector<SlideCopy>& copies) {
+  std::sort(copies.begin(), copies.end(), [](const SlideCopy& a, const SlideCopy& b) {
+    return a.src_y != b.src_y ? a.src_y < b.src_y : a.src_x < b.src_x;
+  });
+}
+
 }  // namespace
 
 void RunEffect(const EffectInput& in, DissolveState& dissolve, SlideRandom& rng, EffectTick& out) {
@@ -159,6 +167,7 @@ void RunEffect(const EffectInput& in, DissolveState& dissolve, SlideRandom& rng,
       dissolve.Release();
     else
       DissolveBlocks(dissolve, rng, copy);
+    SortCopies(out.copies);
     return;
   }
   const StripGeometry g{(in.width + 1) / 2, (in.height + 1) / 2, in.tick - 1, steps};
