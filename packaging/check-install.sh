@@ -27,6 +27,7 @@ strays=$(grep -E '_tests?$|_bench|fuzz|moviegen|\.a$' "$work/files" || true)
 [ -z "$strays" ] && pass "no test, benchmark or fuzz files installed" || fail "installed: $strays"
 for f in bin/lumora32 bin/lumoraconv share/lumora/lumora.hlp share/lumora/paldata1.dat \
   share/applications/lumora32.desktop share/mime/packages/lumora.xml \
+  share/thumbnailers/lumora.thumbnailer \
   share/man/man1/lumora32.1.gz share/man/man1/lumoraconv.1.gz \
   share/icons/hicolor/scalable/apps/lumora32.svg share/icons/hicolor/256x256/apps/lumora32.png \
   share/icons/hicolor/16x16/mimetypes/application-x-director.png; do
@@ -107,6 +108,21 @@ printf 'GIF89a\2\0\1\0\200\0\0\377\0\0\0\0\377,\0\0\0\0\2\0\1\0\0\2\2D\n\0;' >"$
 "$prefix/bin/lumoraconv" -q -f bmp -o "$work/out" "$gif" 2>"$work/conv.log" || true
 [ -f "$work/out/picture.bmp" ] && pass "installed lumoraconv converts a GIF" ||
   { cat "$work/conv.log"; fail "installed lumoraconv did not convert the GIF (libpicdecode.so not found?)"; }
+
+# The thumbnailer's own command line, as a file manager fills it in.
+if [ -d "$root/../shared/testdata" ]; then
+  exec_line=$(sed -n 's/^Exec=//p' "$share/thumbnailers/lumora.thumbnailer")
+  movie=$root/../shared/testdata/director/scummvm_saving_bitmap_8bpp.dir
+  thumb=$work/thumb.png
+  command=${exec_line//%s/128}
+  command=${command//%i/\"$movie\"}
+  command=${command//%o/\"$thumb\"}
+  (PATH=$prefix/bin:$PATH eval "$command") 2>"$work/thumb.log" || true
+  [ "$(head -c 4 "$thumb" 2>/dev/null | tail -c 3)" = "PNG" ] && pass "the thumbnailer writes a PNG" ||
+    { cat "$work/thumb.log"; fail "the thumbnailer's command wrote no PNG"; }
+else
+  skip "thumbnailer: no test files"
+fi
 
 if command -v xvfb-run >/dev/null 2>&1 && command -v xprop >/dev/null 2>&1; then
   # The viewer's caption names the file once it is shown; its window class is the desktop
