@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "image/bmp_file.h"
 #include "image/dib.h"
+#include "image/png_file.h"
 #include "platform/profile.h"
 #include "settings/numbered_list.h"
 #include "settings/settings_keys.h"
@@ -40,7 +42,7 @@ TEST(SlideFolderSearch, KindsInOrderThenSubfoldersDepthFirstWithoutLooping) {
   TempDir dir;
   const fs::path root = dir.path();
   for (const char* name : {"Z.JPG", "x.jpg", "b.bmp", "a.dib", "p.PCD", "g.gif", "t.txt", "y.jpeg",
-                           ".hidden.jpg", "w.jpg.txt", "v.bmpx", "noext"})
+                           ".hidden.jpg", "w.jpg.txt", "v.bmpx", "noext", "s.PNG"})
     Touch(root / name);
   ASSERT_EQ(mkfifo((root / "fifo.jpg").c_str(), 0600), 0);  // never listed: it would block
   fs::create_directories(root / "sub" / "deeper");
@@ -58,14 +60,15 @@ TEST(SlideFolderSearch, KindsInOrderThenSubfoldersDepthFirstWithoutLooping) {
   ListFolderPictures(root.string(), false, one);
   EXPECT_EQ(Relative(one, root),
             (std::vector<std::string>{"/.hidden.jpg", "/link.jpg", "/x.jpg", "/y.jpeg", "/Z.JPG",
-                                      "/b.bmp", "/a.dib", "/p.PCD"}));
+                                      "/b.bmp", "/a.dib", "/p.PCD", "/s.PNG"}));
 
   std::vector<std::string> tree;
   ScanPictureTree(root.string(), true, tree);
-  EXPECT_EQ(Relative(tree, root),
-            (std::vector<std::string>{"/.hidden.jpg", "/link.jpg", "/x.jpg", "/y.jpeg", "/Z.JPG",
-                                      "/b.bmp", "/a.dib", "/p.PCD", "/g.gif", "/Another/n.jpg",
-                                      "/folder.jpg/f.jpg", "/sub/k.bmp", "/sub/deeper/d.jpg"}));
+  EXPECT_EQ(
+      Relative(tree, root),
+      (std::vector<std::string>{"/.hidden.jpg", "/link.jpg", "/x.jpg", "/y.jpeg", "/Z.JPG",
+                                "/b.bmp", "/a.dib", "/p.PCD", "/g.gif", "/s.PNG", "/Another/n.jpg",
+                                "/folder.jpg/f.jpg", "/sub/k.bmp", "/sub/deeper/d.jpg"}));
 
   // A root given with its trailing separator joins without doubling it.
   std::vector<std::string> slash;
@@ -195,6 +198,14 @@ TEST(SlideLoad, ReadsEachKindSilentlyAndReducesForAPaletteScreen) {
   WriteAll(dir.file("p.gif"), MakeBmp(bmp));  // refused while no GIF library is bound
   WriteAll(dir.file("bad.jpg"), {'n', 'o', 't'});
   WriteAll(dir.file("bad.dib"), {'B', 'M'});
+  {
+    const std::vector<uint8_t> bytes = MakeBmp(bmp);
+    DibSlot png;
+    ASSERT_EQ(ReadBmp(bytes.data(), bytes.size(), png), BmpStatus::kOk);
+    ASSERT_TRUE(WritePngFile(TDib(png.get(), false), dir.file("p.png")));
+    const std::vector<uint8_t> whole = ReadAll(dir.file("p.png"));
+    WriteAll(dir.file("cut.png"), {whole.begin(), whole.begin() + 60});
+  }
   ASSERT_EQ(mkfifo(dir.file("fifo.jpg").c_str(), 0600), 0);
 
   MessageRecorder boxes;
@@ -205,7 +216,8 @@ TEST(SlideLoad, ReadsEachKindSilentlyAndReducesForAPaletteScreen) {
   };
   for (const Case& c : {Case{"p.BMP", 24, 24}, Case{"p.BMP", 8, 8}, Case{"p.jpeg", 32, 24},
                         Case{"p.jpeg", 8, 8}, Case{"p.txt", 24, 0}, Case{"missing.jpg", 24, 0},
-                        Case{"p.gif", 24, 0}, Case{"bad.dib", 24, 0}, Case{"fifo.jpg", 24, 0}}) {
+                        Case{"p.gif", 24, 0}, Case{"bad.dib", 24, 0}, Case{"fifo.jpg", 24, 0},
+                        Case{"p.png", 24, 24}, Case{"p.png", 8, 8}, Case{"cut.png", 24, 0}}) {
     SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(c.screen_bits));
     DibSlot slot = LoadSlidePicture(dir.file(c.name), {1, c.screen_bits, false});
     if (c.bits == 0) {
