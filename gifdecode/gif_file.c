@@ -30,7 +30,7 @@ enum {
   kTableFlag = 0x80,
   kInterlaceFlag = 0x40,
   kTableSizeMask = 0x07,
-  kMaxCodeSize = 8,
+  kMaxCodeSize = kGifMaxMinCodeSize, /* as wide as the 12-bit codes allow, as other decoders take */
   kImageIntroducer = 0x2C,
   kExtensionIntroducer = 0x21,
   kTrailer = 0x3B

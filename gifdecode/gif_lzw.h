@@ -8,17 +8,20 @@
 #include "gifdecode/gif_input.h"
 #include "gifdecode/gif_rows.h"
 
-enum { kGifMaxCodes = 4096 };
+enum { kGifMaxCodes = 4096, kGifMaxMinCodeSize = 11 };
 
-/* The decoder's tables, kept by the caller (about 60 KiB). */
+/* The decoder's tables, kept by the caller (about 70 KiB). Each code's string is known by its
+ * first seven bytes and, in the top byte, its length when that is seven or less (0 when longer:
+ * then `length` holds it and `at` where in the picture it already lies whole, as a byte offset
+ * from the first row in memory, or UINT32_MAX). One entry more than codes exist takes the
+ * definitions a full table no longer keeps. */
 typedef struct GifLzwTables {
-  /* A place in the picture where the code's string already lies whole, or NULL. */
-  const uint8_t* where[kGifMaxCodes];
-  uint16_t prefix[kGifMaxCodes];
-  uint16_t length[kGifMaxCodes];
-  uint8_t suffix[kGifMaxCodes];
-  uint8_t first[kGifMaxCodes];
-  uint8_t stack[kGifMaxCodes];
+  uint64_t head[kGifMaxCodes + 1];
+  uint32_t at[kGifMaxCodes + 1];
+  uint16_t length[kGifMaxCodes + 1];
+  uint16_t prefix[kGifMaxCodes + 1]; /* the code of all but the last byte */
+  uint8_t suffix[kGifMaxCodes + 1];
+  uint8_t stack[kGifMaxCodes + 16];
 } GifLzwTables;
 
 typedef enum GifLzwEnd {
@@ -27,7 +30,8 @@ typedef enum GifLzwEnd {
   kGifLzwBadCode  /* a code the table cannot know; the image's remaining data was skipped */
 } GifLzwEnd;
 
-/* Decodes from in->pos, which must be at the first length byte. min_size is 0..8. */
+/* Decodes from in->pos, which must be at the first length byte. min_size is 0..11; literals
+ * above 255 keep their low eight bits. */
 GifLzwEnd gif_lzw_decode(GifInput* in, unsigned min_size, GifRows* rows, GifLzwTables* t);
 
 #endif

@@ -327,15 +327,33 @@ TEST(GifDecode, PixelLimitRefusesBeforeDecoding) {
   }
 }
 
-TEST(GifDecode, CodeSizeAboveEightPrintsAndLeavesTheImageBlack) {
+// Code sizes up to 11 leave room for the table in 12-bit codes and decode as elsewhere; a
+// literal above 255 keeps its low eight bits.
+TEST(GifDecode, CodeSizesNineToElevenDecode) {
+  for (unsigned min_size : {9u, 10u, 11u}) {
+    GifImage image = PlainImage(61, 37, 200);
+    image.min_size = min_size;
+    const GifPicture pic = DecodeGifBytes(OneImageFile(image, 256));
+    EXPECT_EQ(pic.result, 1) << min_size;
+    EXPECT_EQ(pic.pixels, image.pixels) << min_size;
+  }
+  GifCodeStream codes(11);
+  codes.Code(codes.clear()).Code(300).Code(7).Code(codes.end());
+  GifImage wide = PlainImage(2, 1, 4);
+  wide.min_size = 11;
+  wide.codes = codes.Bytes();
+  EXPECT_EQ(DecodeGifBytes(OneImageFile(wide, 4)).pixels, (std::vector<uint8_t>{300 & 0xFF, 7}));
+}
+
+TEST(GifDecode, CodeSizeAboveElevenPrintsAndLeavesTheImageBlack) {
   GifImage bad = PlainImage(2, 2, 4);
-  bad.min_size = 9;
+  bad.min_size = 12;
   bad.codes = std::vector<uint8_t>(40, 0x2C);  // data bytes that look like introducers
   GifImage good = PlainImage(3, 1, 4);
   testing::internal::CaptureStdout();
   const GifPicture only_bad = DecodeGifBytes(OneImageFile(bad, 4));
   const std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(out, "Bad code size 9\n");
+  EXPECT_EQ(out, "Bad code size 12\n");
   EXPECT_EQ(only_bad.result, 1);
   EXPECT_EQ(only_bad.pixels, std::vector<uint8_t>(4, 0));
 

@@ -289,3 +289,133 @@ TEST(GifLzw, DataEndingMidRowLeavesTheRestZero) {
 }
 
 }  // namespace
+
+namespace {
+
+// The rows in the order the image fills them, as the rules read: interlaced passes, the last
+// pass taken again for surplus data, nothing once no row is left.
+std::vector<unsigned> RowOrder(unsigned height, bool interlaced, size_t rows_wanted) {
+  static constexpr unsigned kStart[4] = {0, 4, 2, 1}, kStep[4] = {8, 8, 4, 2};
+  std::vector<unsigned> order;
+  if (!interlaced) {
+    for (unsigned y = 0; y < height; y++) order.push_back(y);
+    return order;
+  }
+  for (int pass = 0; order.size() < rows_wanted; pass = pass < 3 ? pass + 1 : 3) {
+    if (pass == 3 && kStart[3] >= height) break;
+    for (unsigned y = kStart[pass]; y < height; y += kStep[pass]) order.push_back(y);
+  }
+  return order;
+}
+
+// A plain decoder of one code stream through a stack, byte by byte: what the decoder's fast
+// ways must give, whatever the stream.
+std::vector<uint8_t> ReferenceDecode(const std::vector<uint8_t>& packed, unsigned min_size,
+                                     unsigned width, unsigned height, bool interlaced) {
+  std::vector<uint8_t> out(size_t{width} * height, 0);
+  const std::vector<unsigned> order = RowOrder(height, interlaced, packed.size() * 8 / width + 2);
+  size_t row = 0, col = 0;
+  auto put = [&](uint8_t byte) {
+    if (width == 0 || row >= order.size()) return;
+    out[size_t{order[row]} * width + col] = byte;
+    if (++col == width) col = 0, row++;
+  };
+  const unsigned clear = 1u << min_size;
+  std::vector<uint16_t> prefix(4096);
+  std::vector<uint8_t> suffix(4096), first(4096);
+  for (unsigned i = 0; i < clear; i++) suffix[i] = first[i] = static_cast<uint8_t>(i);
+  unsigned width_bits = min_size + 1, next = clear + 2;
+  int prev = -1;
+  size_t bit = 0;
+  while (bit + width_bits <= packed.size() * 8) {
+    unsigned code = 0;
+    for (unsigned k = 0; k < width_bits; k++, bit++)
+      code |= ((packed[bit / 8] >> (bit % 8)) & 1u) << k;
+    if (code == clear) {
+      width_bits = min_size + 1, next = clear + 2, prev = -1;
+      continue;
+    }
+    if (code == clear + 1 || code > next || (code == next && prev < 0)) break;
+    std::vector<uint8_t> stack;
+    unsigned c = code == next ? static_cast<unsigned>(prev) : code;
+    while (c >= clear) stack.push_back(suffix[c]), c = prefix[c];
+    stack.push_back(static_cast<uint8_t>(c));
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it) put(*it);
+    if (code == next) put(first[prev]);
+    if (prev >= 0 && next < 4096) {
+      prefix[next] = static_cast<uint16_t>(prev);
+      first[next] = first[prev];
+      suffix[next] = code == next ? first[prev] : first[code];
+      next++;
+    }
+    prev = static_cast<int>(code);
+    if (next >= (1u << width_bits) && width_bits < 12) width_bits++;
+  }
+  return out;
+}
+
+// Codes a decoder may meet: literals, strings the table knows (recent ones most, so that they
+// grow long), the string being defined, clears, now and then a code the table cannot know.
+std::vector<uint8_t> RandomCodes(std::mt19937& rng, unsigned min_size, size_t count,
+                                 unsigned colours) {
+  GifCodeStream s(min_size);
+  s.Code(s.clear());
+  bool has_prev = false;
+  for (size_t i = 0; i < count; i++) {
+    const unsigned r = rng() % 1000, known = s.next() - s.clear() - 2;
+    if (r < 2) {
+      s.Code(s.clear());
+      has_prev = false;
+      continue;
+    }
+    if (r < 3) {
+      s.Code(s.next() + 1 + rng() % 3);
+      break;
+    }
+    if (has_prev && r < 120) {
+      s.Code(s.next());
+    } else if (has_prev && known && r < 700) {
+      const unsigned back = rng() % (r < 400 ? std::min(known, 8u) : known);
+      s.Code(s.next() - 1 - back);
+    } else {
+      s.Code(rng() % colours);
+    }
+    has_prev = true;
+  }
+  if (rng() % 2) s.Code(s.end());
+  return s.Bytes();
+}
+
+TEST(GifLzw, AnyCodeStreamGivesWhatAPlainDecoderGives) {
+  std::mt19937 rng(1234);
+  for (unsigned width : {1u, 3u, 7u, 8u, 9u, 15u, 16u, 17u, 23u, 64u, 301u}) {
+    for (bool interlaced : {false, true}) {
+      for (int round = 0; round < 12; round++) {
+        const unsigned min_size = 2 + rng() % 10;
+        const unsigned colours = std::min<unsigned>(1u << min_size, 2 + rng() % 255);
+        const unsigned height = 1 + rng() % 40;
+        // Streams that end mid-picture, and ones that run past it.
+        const size_t count = 1 + rng() % (width * height / (round % 3 + 1) + 50);
+        GifImage image;
+        image.width = static_cast<uint16_t>(width);
+        image.height = static_cast<uint16_t>(height);
+        image.interlaced = interlaced;
+        image.min_size = min_size;
+        image.codes = RandomCodes(rng, min_size, count, colours);
+        image.chunk = 1 + rng() % 255;
+        const auto file = GifWriter(image.width, image.height)
+                              .GlobalTable(GifTestPalette(256))
+                              .Image(image)
+                              .Bytes();
+        const GifPicture pic = DecodeGifBytes(file);
+        SCOPED_TRACE(testing::Message() << width << "x" << height << " interlaced "
+                                        << interlaced << " min " << min_size << " round " << round);
+        ASSERT_EQ(pic.result, 1);
+        EXPECT_EQ(pic.pixels, ReferenceDecode(*image.codes, min_size, width, height, interlaced));
+        EXPECT_TRUE(pic.padding_zero);
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -117,13 +117,11 @@ TEST(GifRealFiles, PygifSuiteWhereOurSemanticsMatch) {
   LUMORA_REQUIRE_TESTDATA();
   const fs::path dir = TestDataDir() / "images/gif/pygif";
   // Where our results differ from the suite's: it expects a decoder to refuse these (ours
-  // decodes what it can, a bad code leaving the rest black), it decodes code sizes above 8,
-  // which are left black here, and it shows an empty screen for files without images, which
-  // give 2 here.
+  // decodes what it can, a bad code leaving the rest black), and it shows an empty screen for
+  // files without images, which give 2 here. max-codes.gif (code size 11) is compared.
   const std::map<std::string, int> differing = {
       {"invalid-code.gif", 1}, {"invalid-colors.gif", 1}, {"overflow-codes.gif", 1},
-      {"plain-text.gif", 1},   {"zero-size.gif", 2},      {"no-data.gif", 2},
-      {"max-codes.gif", 1}};
+      {"plain-text.gif", 1},   {"zero-size.gif", 2},      {"no-data.gif", 2}};
   int compared = 0;
   for (const auto& entry : fs::directory_iterator(dir / "expected")) {
     if (entry.path().extension() != ".conf") continue;

@@ -31,6 +31,7 @@ GifPicture ReadGifBlock(LmHandle block) {
   pic.pixels.resize(size_t{w} * h);
   for (uint32_t y = 0; w && y < h; y++) {
     std::memcpy(pic.pixels.data() + size_t{y} * w, rows + size_t{h - 1 - y} * stride, w);
+    for (uint32_t x = w; x < stride; x++) pic.padding_zero &= rows[size_t{y} * stride + x] == 0;
   }
   lm_block_unlock(block);
   return pic;

@@ -14,6 +14,7 @@ struct GifPicture {
   size_t block_size = 0;
   std::vector<RgbQuad> table;   // the 256 entries of the block
   std::vector<uint8_t> pixels;  // width * height indexes, picture order (top row first)
+  bool padding_zero = true;     // the bytes that pad rows to four are all zero
 };
 
 // Calls LoadGIFFile directly with the caller's slot, keeping the slot's ownership right.
