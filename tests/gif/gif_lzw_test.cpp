@@ -358,27 +358,28 @@ std::vector<uint8_t> ReferenceDecode(const std::vector<uint8_t>& packed, unsigne
 // grow long), the string being defined, clears, now and then a code the table cannot know.
 std::vector<uint8_t> RandomCodes(std::mt19937& rng, unsigned min_size, size_t count,
                                  unsigned colours) {
+  auto pick = [&rng](unsigned n) { return static_cast<unsigned>(rng() % n); };
   GifCodeStream s(min_size);
   s.Code(s.clear());
   bool has_prev = false;
   for (size_t i = 0; i < count; i++) {
-    const unsigned r = rng() % 1000, known = s.next() - s.clear() - 2;
+    const unsigned r = pick(1000), known = s.next() - s.clear() - 2;
     if (r < 2) {
       s.Code(s.clear());
       has_prev = false;
       continue;
     }
     if (r < 3) {
-      s.Code(s.next() + 1 + rng() % 3);
+      s.Code(s.next() + 1 + pick(3));
       break;
     }
     if (has_prev && r < 120) {
       s.Code(s.next());
     } else if (has_prev && known && r < 700) {
-      const unsigned back = rng() % (r < 400 ? std::min(known, 8u) : known);
+      const unsigned back = pick(r < 400 ? std::min(known, 8u) : known);
       s.Code(s.next() - 1 - back);
     } else {
-      s.Code(rng() % colours);
+      s.Code(pick(colours));
     }
     has_prev = true;
   }
@@ -388,21 +389,22 @@ std::vector<uint8_t> RandomCodes(std::mt19937& rng, unsigned min_size, size_t co
 
 TEST(GifLzw, AnyCodeStreamGivesWhatAPlainDecoderGives) {
   std::mt19937 rng(1234);
+  auto pick = [&rng](unsigned n) { return static_cast<unsigned>(rng() % n); };
   for (unsigned width : {1u, 3u, 7u, 8u, 9u, 15u, 16u, 17u, 23u, 64u, 301u}) {
     for (bool interlaced : {false, true}) {
       for (int round = 0; round < 12; round++) {
-        const unsigned min_size = 2 + rng() % 10;
-        const unsigned colours = std::min<unsigned>(1u << min_size, 2 + rng() % 255);
-        const unsigned height = 1 + rng() % 40;
+        const unsigned min_size = 2 + pick(10);
+        const unsigned colours = std::min(1u << min_size, 2 + pick(255));
+        const unsigned height = 1 + pick(40);
         // Streams that end mid-picture, and ones that run past it.
-        const size_t count = 1 + rng() % (width * height / (round % 3 + 1) + 50);
+        const size_t count = 1 + pick(width * height / (round % 3 + 1) + 50);
         GifImage image;
         image.width = static_cast<uint16_t>(width);
         image.height = static_cast<uint16_t>(height);
         image.interlaced = interlaced;
         image.min_size = min_size;
         image.codes = RandomCodes(rng, min_size, count, colours);
-        image.chunk = 1 + rng() % 255;
+        image.chunk = 1 + pick(255);
         const auto file = GifWriter(image.width, image.height)
                               .GlobalTable(GifTestPalette(256))
                               .Image(image)
