@@ -90,7 +90,7 @@ void TBmpViewWindow::CmCopy() {
   auto* block = static_cast<const char*>(lm_block_lock(dib->Handle()));
   mime->setData(kDibMimeType, QByteArray(block, static_cast<qsizetype>(dib->BlockSize())));
   lm_block_unlock(dib->Handle());
-  mime->setImageData(bitmap_.toImage());
+  mime->setImageData(DibToImage(*dib));
   clip->setMimeData(mime);
 }
 

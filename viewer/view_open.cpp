@@ -1,12 +1,11 @@
-// Opening files and showing what the document adopts: the dispatch by kind, the screen copy of
-// the picture, its palette, the caption.
-#include <QPixmap>
-
+// Opening files and showing what the document adopts: the dispatch by kind, whether the screen
+// can show the picture, its palette, the caption.
 #include "image/file_kind.h"
 #include "image/gif_library.h"
 #include "platform/message_box.h"
 #include "viewer/browse_entry.h"
 #include "viewer/dib_image.h"
+#include "viewer/dib_render.h"
 #include "viewer/open_failure.h"
 #include "viewer/program_values.h"
 #include "viewer/view_window.h"
@@ -47,17 +46,15 @@ void TBmpViewWindow::ShowPicture(DibSlot&& picture, const std::string& name) {
     SetImageCaption(name.c_str());
 }
 
-bool TBmpViewWindow::MakeDeviceBitmap(const TDib& dib) {
-  const QImage picture = DibToImage(dib);
-  QPixmap bitmap = picture.isNull() ? QPixmap() : QPixmap::fromImage(picture);
-  if (bitmap.isNull()) {
+// Pictures are painted from their own rows, the visible part at a time: no screen copy of the
+// whole picture is made, so a big photo shows as soon as it is read.
+bool TBmpViewWindow::AcceptPicture(const TDib& dib) {
+  if (!RenderableDepth(dib.BitsPerPixel())) {
     lm_message_box(kBitmapOpenFailed, kAppName, LM_MB_OK);
     return false;
   }
   palette_ = DibColorTable(dib);
   has_palette_ = true;  // a true-colour image gets the default palette
-  bitmap_ = std::move(bitmap);
-  scaled_ = QPixmap();
   return true;
 }
 
@@ -71,8 +68,6 @@ bool TBmpViewWindow::AdoptDib(bool adopted) {
 }
 
 void TBmpViewWindow::ReleaseImage() {
-  bitmap_ = QPixmap();
-  scaled_ = QPixmap();
   palette_.clear();
   has_palette_ = false;
   doc_.Release();

@@ -6,6 +6,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPrinter>
+#include <QRegion>
 #include <QScreen>
 #include <QScrollBar>
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "settings/max_pixels.h"
 #include "viewer/browse_entry.h"
 #include "viewer/browse_host.h"
+#include "viewer/dib_render.h"
 #include "viewer/help_window.h"
 #include "viewer/program_values.h"
 #include "viewer/user_message.h"
@@ -45,7 +47,7 @@ TBmpViewWindow::TBmpViewWindow(ViewerServices* services)
   lm_set_max_pixels(LoadMaxPixels(IniFilePath));
   settings_.JpegQuality = std::clamp(settings_.JpegQuality, 0, 100);
   ApplyMovieMinimumSize();
-  doc_.SetAcceptor([this](const TDib& dib) { return MakeDeviceBitmap(dib); });
+  doc_.SetAcceptor([this](const TDib& dib) { return AcceptPicture(dib); });
   SetImageCaption(nullptr);
   if (QClipboard* clip = QGuiApplication::clipboard())
     connect(clip, &QClipboard::dataChanged, this, &TBmpViewWindow::CommandStateChanged);
@@ -92,31 +94,27 @@ QPoint TBmpViewWindow::DisplayPoint(const QPoint& client) const {
 
 // ---- Painting ---------------------------------------------------------------------------------
 
-const QPixmap& TBmpViewWindow::ScaledBitmap(QSize size) const {
-  if (size == bitmap_.size()) return bitmap_;
-  if (scaled_.size() != size)
-    scaled_ = bitmap_.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-  return scaled_;
-}
-
-void TBmpViewWindow::paintEvent(QPaintEvent*) {
+void TBmpViewWindow::paintEvent(QPaintEvent* e) {
   QPainter p(viewport());
   const QBrush background = palette().brush(QPalette::Base);
   const QPoint scroll = ScrollPos();
   p.translate(-scroll);
   const QRect client(scroll, viewport()->size());
-  if (bitmap_.isNull()) {
-    p.fillRect(client, background);
-  } else if (fit_pending_) {
-    if (!client.isEmpty()) p.drawPixmap(client.topLeft(), ScaledBitmap(client.size()));
+  const QRect exposed = e->rect().translated(scroll);
+  const TDib* dib = doc_.Dib();
+  if (!dib) {
+    p.fillRect(exposed, background);
   } else {
+    // Fitted, the picture fills the visible area; otherwise it lies at its zoomed size from
+    // the top left, the background beyond it.
     const int shift = ZoomShift(zoom_mode_);
-    const QSize drawn(doc_.ImageWidth() >> shift, doc_.ImageHeight() >> shift);
-    if (!drawn.isEmpty()) p.drawPixmap(0, 0, ScaledBitmap(drawn));
-    const int right = std::max(drawn.width(), client.left());
-    const int below = std::max(drawn.height(), client.top());
-    p.fillRect(QRect(QPoint(right, client.top()), client.bottomRight()), background);
-    p.fillRect(QRect(QPoint(client.left(), below), client.bottomRight()), background);
+    const QRect picture =
+        fit_pending_ ? client : QRect(0, 0, doc_.ImageWidth() >> shift, doc_.ImageHeight() >> shift);
+    const QRect part = exposed & picture;
+    if (!part.isEmpty())
+      p.drawImage(part.topLeft(), RenderDibArea(*dib, palette_, picture.size(),
+                                                part.translated(-picture.topLeft())));
+    for (const QRect& r : QRegion(exposed) - QRegion(picture)) p.fillRect(r, background);
   }
   DrawBand(p);
 }

@@ -5,7 +5,6 @@
 
 #include <QAbstractScrollArea>
 #include <QList>
-#include <QPixmap>
 #include <QPoint>
 #include <cstdint>
 #include <memory>
@@ -96,7 +95,6 @@ class TBmpViewWindow : public QAbstractScrollArea, private BrowseView {
   QWidget* Frame() const;
   QPoint ScrollPos() const;
   QPoint DisplayPoint(const QPoint& client) const;
-  const QPixmap& ScaledBitmap(QSize size) const;
   // The visible area for a picture of w x h: the whole area less the scroll bars it needs.
   QSize ClientFor(int w, int h) const;
   void DrawBand(class QPainter& p) const;
@@ -105,8 +103,9 @@ class TBmpViewWindow : public QAbstractScrollArea, private BrowseView {
   bool OpenStill(FileKind kind, const std::string& path);
   // Shows what the document adopted: frame size, scroller, repaint.
   bool AdoptDib(bool adopted);
-  // The acceptor of the document: the screen copy of a picture about to become current.
-  bool MakeDeviceBitmap(const TDib& dib);
+  // The acceptor of the document: whether the screen can show a picture about to become
+  // current; keeps its colour table for painting.
+  bool AcceptPicture(const TDib& dib);
   void FitFrameToImage(int width, int height, int zoom);
   void UpdateScroller();
   bool RealizeImagePalette(bool invalidate);
@@ -146,10 +145,8 @@ class TBmpViewWindow : public QAbstractScrollArea, private BrowseView {
   BandState band_;
   std::unique_ptr<QPrinter> printer_;
   std::unique_ptr<THelpWindow> help_;
-  QPixmap bitmap_;           // made once per picture; what is painted
   QList<uint32_t> palette_;  // colour table of the current picture (ARGB), empty for none
   bool has_palette_ = false;
-  mutable QPixmap scaled_;  // bitmap_ at the last zoomed size painted
   int32_t fit_pending_ = 0;
   int32_t zoom_mode_ = zoomFull;
   int32_t help_opened_ = 0;

@@ -1,0 +1,75 @@
+// The painter's view of a picture: any part, at any shown size, from the rows of every depth,
+// against the whole picture converted and sampled.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <cstring>
+
+#include "image/packed_dib.h"
+#include "viewer/dib_image.h"
+#include "viewer/dib_render.h"
+
+namespace {
+
+// A w x h picture of `bits` whose bytes follow a pattern, with a colour table below 16 bits.
+DibSlot Patterned(uint32_t bits, uint32_t w, uint32_t h) {
+  const DibHeaders headers = BuildDibHeaders(bits, w, h);
+  const uint32_t entries = bits <= 8 ? 1u << bits : 0;
+  DibSlot slot(lm_block_alloc(kDibHeaderSize + 4 * entries + size_t{headers.stride} * h));
+  auto* start = static_cast<uint8_t*>(lm_block_lock(slot.get()));
+  std::memcpy(start, &headers.header, sizeof headers.header);
+  auto* colours = reinterpret_cast<RgbQuad*>(start + kDibHeaderSize);
+  for (uint32_t i = 0; i < entries; ++i)
+    colours[i] = {static_cast<uint8_t>(i * 37), static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i * 11), 0};
+  uint8_t* rows = start + kDibHeaderSize + 4 * entries;
+  for (size_t i = 0; i < size_t{headers.stride} * h; ++i) rows[i] = static_cast<uint8_t>(i * 7 + i / 13);
+  lm_block_unlock(slot.get());
+  return slot;
+}
+
+TEST(DibRender, EveryDepthAtEverySizeShowsThePixelsUnderIt) {
+  struct Case {
+    QSize shown;
+    QRect area;
+  };
+  const Case cases[] = {
+      {{37, 23}, {0, 0, 37, 23}},     // 1:1, the whole picture
+      {{37, 23}, {5, 3, 20, 11}},     // 1:1, a part, as after scrolling
+      {{18, 11}, {0, 0, 18, 11}},     // a half
+      {{9, 5}, {2, 1, 7, 4}},         // a quarter, a part
+      {{100, 60}, {40, 10, 60, 50}},  // fitted to a larger area
+      {{37, 23}, {30, 20, 50, 50}},   // reaching past the picture: clipped
+  };
+  for (uint32_t bits : {1u, 4u, 8u, 16u, 24u, 32u}) {
+    const DibSlot slot = Patterned(bits, 37, 23);
+    const TDib dib(slot.get(), false);
+    ASSERT_TRUE(dib.IsOk()) << bits;
+    const QImage whole = DibToImage(dib).convertToFormat(QImage::Format_RGB32);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << bits << " bits, shown " << c.shown.width() << "x"
+                                      << c.shown.height());
+      const QImage part = RenderDibArea(dib, DibColorTable(dib), c.shown, c.area);
+      const QRect clipped = c.area & QRect(QPoint(0, 0), c.shown);
+      ASSERT_EQ(part.size(), clipped.size());
+      for (int y = 0; y < part.height(); ++y)
+        for (int x = 0; x < part.width(); ++x) {
+          const int sx = (clipped.x() + x) * 37 / c.shown.width();
+          const int sy = (clipped.y() + y) * 23 / c.shown.height();
+          ASSERT_EQ(part.pixel(x, y), whole.pixel(sx, sy)) << x << "," << y;
+        }
+    }
+  }
+}
+
+TEST(DibRender, IndexesBeyondTheTableShowBlackAndEmptyAreasGiveNothing) {
+  const DibSlot slot = Patterned(8, 4, 2);
+  const TDib dib(slot.get(), false);
+  const QImage part = RenderDibArea(dib, {qRgb(1, 2, 3)}, {4, 2}, {0, 0, 4, 2});
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 4; ++x)
+      EXPECT_EQ(part.pixel(x, y), dib.Row(y)[x] == 0 ? qRgb(1, 2, 3) : qRgb(0, 0, 0));
+  EXPECT_TRUE(RenderDibArea(dib, {}, {4, 2}, {10, 10, 5, 5}).isNull());
+  EXPECT_TRUE(RenderDibArea(dib, {}, {0, 0}, {0, 0, 4, 2}).isNull());
+}
+
+}  // namespace

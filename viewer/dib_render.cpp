@@ -1,0 +1,78 @@
+#include "viewer/dib_render.h"
+
+#include <array>
+#include <vector>
+
+namespace {
+
+constexpr QRgb kOpaque = 0xff000000u;
+
+// Five-bit channels widened by repeating their top bits (31 becomes 255).
+constexpr uint32_t Widen5(uint32_t c) {
+  return (c << 3) | (c >> 2);
+}
+
+// One output row from the picture's row `src`; `xs` holds the source column of each output
+// pixel (in bytes for the depths of whole bytes).
+void RenderRow(int bits, const uint8_t* src, const std::vector<uint32_t>& xs,
+               const std::array<QRgb, 256>& lut, QRgb* dst) {
+  const size_t n = xs.size();
+  switch (bits) {
+    case 32:
+    case 24:
+      for (size_t i = 0; i < n; ++i) {
+        const uint8_t* p = src + xs[i];
+        dst[i] = kOpaque | uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0];
+      }
+      return;
+    case 16:
+      for (size_t i = 0; i < n; ++i) {
+        const uint32_t v = src[xs[i]] | uint32_t{src[xs[i] + 1]} << 8;
+        dst[i] = kOpaque | Widen5((v >> 10) & 31) << 16 | Widen5((v >> 5) & 31) << 8 |
+                 Widen5(v & 31);
+      }
+      return;
+    case 8:
+      for (size_t i = 0; i < n; ++i) dst[i] = lut[src[xs[i]]];
+      return;
+    case 4:
+      for (size_t i = 0; i < n; ++i) dst[i] = lut[(src[xs[i] / 2] >> (xs[i] & 1 ? 0 : 4)) & 15];
+      return;
+    case 1:
+      for (size_t i = 0; i < n; ++i) dst[i] = lut[(src[xs[i] / 8] >> (7 - xs[i] % 8)) & 1];
+      return;
+    default:
+      return;
+  }
+}
+
+}  // namespace
+
+bool RenderableDepth(int bits) {
+  return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+}
+
+QImage RenderDibArea(const TDib& dib, const QList<QRgb>& table, QSize shown, const QRect& area) {
+  if (!dib.IsOk() || dib.Width() <= 0 || dib.Height() <= 0 || !RenderableDepth(dib.BitsPerPixel()))
+    return {};
+  const QRect part = area.intersected(QRect(QPoint(0, 0), shown));
+  if (part.isEmpty()) return {};
+  QImage out(part.size(), QImage::Format_RGB32);
+  if (out.isNull()) return out;
+  const int64_t w = dib.Width(), h = dib.Height(), bits = dib.BitsPerPixel();
+  const uint32_t bytes = bits >= 8 ? static_cast<uint32_t>(bits / 8) : 1;
+  const uint32_t unit = bits >= 8 ? bytes : 0;  // columns in bytes, or in pixels below 8 bits
+  std::vector<uint32_t> xs(static_cast<size_t>(part.width()));
+  for (size_t i = 0; i < xs.size(); ++i) {
+    const auto x = static_cast<uint32_t>((part.x() + static_cast<int64_t>(i)) * w / shown.width());
+    xs[i] = unit ? x * unit : x;
+  }
+  std::array<QRgb, 256> lut;
+  lut.fill(kOpaque);
+  for (qsizetype i = 0; i < table.size() && i < 256; ++i) lut[static_cast<size_t>(i)] = table[i];
+  for (int j = 0; j < part.height(); ++j) {
+    const auto y = static_cast<int>((part.y() + static_cast<int64_t>(j)) * h / shown.height());
+    RenderRow(static_cast<int>(bits), dib.Row(y), xs, lut, reinterpret_cast<QRgb*>(out.scanLine(j)));
+  }
+  return out;
+}

@@ -1,0 +1,19 @@
+// Parts of a picture as the screen shows them, made straight from the picture's rows: the
+// viewer paints what is visible at any zoom without a screen copy of the whole picture.
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QRect>
+#include <QSize>
+
+#include "image/dib.h"
+
+// The part `area` of the picture drawn at `shown` size (each shown pixel takes the picture's
+// pixel under it), as a 32-bit image of that part's size; null when nothing of `area` lies
+// within `shown` or the depth is not one of 1, 4, 8, 16, 24 and 32 bits. `table` colours the
+// pictures of 8 or fewer bits; indexes beyond it show black.
+QImage RenderDibArea(const TDib& dib, const QList<QRgb>& table, QSize shown, const QRect& area);
+
+// Whether RenderDibArea can show pictures of this depth.
+bool RenderableDepth(int bits);
