@@ -8,6 +8,8 @@
 static pthread_mutex_t box_lock = PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP;
 static LmMessageHandler box_handler;
 static void* box_context;
+static _Thread_local int thread_muted;
+static _Thread_local unsigned thread_muted_count;
 
 static int default_answer(unsigned flags) {
   switch (flags & 0xF) {
@@ -20,6 +22,10 @@ static int default_answer(unsigned flags) {
 }
 
 int lm_message_box(const char* text, const char* caption, unsigned flags) {
+  if (thread_muted) {
+    thread_muted_count++;
+    return default_answer(flags);
+  }
   pthread_mutex_lock(&box_lock);
   int answer;
   if (box_handler) {
@@ -41,4 +47,12 @@ LmMessageHandler lm_set_message_handler(LmMessageHandler handler, void* context,
   box_context = context;
   pthread_mutex_unlock(&box_lock);
   return previous;
+}
+
+void lm_mute_boxes_on_this_thread(int muted) {
+  thread_muted = muted;
+}
+
+unsigned lm_muted_box_count(void) {
+  return thread_muted_count;
 }

@@ -37,6 +37,13 @@ int lm_message_box(const char* text, const char* caption, unsigned flags);
 LmMessageHandler lm_set_message_handler(LmMessageHandler handler, void* context,
                                         void** previous_context);
 
+/* While muted, the boxes asked for on the calling thread are neither shown nor printed: they
+ * are counted and answered with the first button. For work done ahead on a thread of its own,
+ * dropped and done again where its boxes can show when it had anything to say. */
+void lm_mute_boxes_on_this_thread(int muted);
+/* The boxes muted on the calling thread so far. */
+unsigned lm_muted_box_count(void);
+
 #ifdef __cplusplus
 }
 #endif

@@ -3,9 +3,13 @@
 
 #include "resources/qt_translations.h"
 #include "viewer/desktop_services.h"
+#include "viewer/early_read.h"
 #include "viewer/owl_main.h"
+#include "viewer/program_values.h"
 
 int main(int argc, char** argv) {
+  // A photo named on the command line is read while the window system starts.
+  CommandLineRead().Start(JoinCommandLine(argc, argv));
   QApplication app(argc, argv);
   // The desktop entry the windows belong to (the Wayland app id, the task bar's icon).
   QGuiApplication::setDesktopFileName(QStringLiteral("lumora32"));

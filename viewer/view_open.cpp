@@ -6,6 +6,7 @@
 #include "viewer/browse_entry.h"
 #include "viewer/dib_image.h"
 #include "viewer/dib_render.h"
+#include "viewer/early_read.h"
 #include "viewer/open_failure.h"
 #include "viewer/program_values.h"
 #include "viewer/view_window.h"
@@ -34,7 +35,10 @@ bool TBmpViewWindow::OpenStill(FileKind kind, const std::string& path) {
   }
   doc_.SetScreenBits(ScreenBitsPerPixel);
   const BoxCounter boxes;
-  const bool adopted = AdoptDib(doc_.LoadStill(kind, path, settings_.PcdSize));
+  // The photo named on the command line may have been read while the program started.
+  DibSlot early = kind == FileKind::kJpeg ? CommandLineRead().Take(path, ScreenBitsPerPixel) : DibSlot();
+  const bool adopted = AdoptDib(early ? doc_.AdoptReaderResult(std::move(early))
+                                      : doc_.LoadStill(kind, path, settings_.PcdSize));
   // A reader that failed without a word of its own still gets the file named.
   if (!adopted && boxes.count() == 0) ReportOpenFailure(path, kReasonUnreadable);
   return adopted;

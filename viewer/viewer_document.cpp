@@ -79,6 +79,11 @@ bool AdoptRead(ViewerDocument& doc, DibSlot& read) {
 
 }  // namespace
 
+bool ViewerDocument::AdoptReaderResult(DibSlot&& read) {
+  DibSlot taken = std::move(read);
+  return AdoptRead(*this, taken);
+}
+
 bool ViewerDocument::LoadJpeg(const std::string& path) {
   WaitCursor wait;
   DibSlot read;

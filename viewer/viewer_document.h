@@ -43,6 +43,8 @@ class ViewerDocument {
   bool LoadPng(const std::string& path);
   // The reader of a still picture's kind (Photo CD at `pcd_size`); false for any other kind.
   bool LoadStill(FileKind kind, const std::string& path, int pcd_size);
+  // What a reader left in its slot, taken as the Load functions take it.
+  bool AdoptReaderResult(DibSlot&& read);
 
   // Pixel operations on the current picture; true when the result was adopted.
   // kind: 0 a quarter turn clockwise, 1 a half turn, 2 a quarter turn counter-clockwise.

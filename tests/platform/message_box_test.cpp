@@ -103,4 +103,25 @@ TEST(MessageBox, BoxesFromSeveralThreadsAreShownOneAtATime) {
   EXPECT_EQ(overlaps.load(), 0);
 }
 
+TEST(MessageBox, AMutedThreadsBoxesAreCountedNotShownAndOtherThreadsStillShowTheirs) {
+  Seen seen;
+  void* old_context = nullptr;
+  const LmMessageHandler old = lm_set_message_handler(&Recording, &seen, &old_context);
+  unsigned muted = 0;
+  int answer = 0;
+  std::thread ahead([&] {
+    lm_mute_boxes_on_this_thread(1);
+    answer = lm_message_box("ahead", "エラー", LM_MB_YESNO);
+    lm_message_box("ahead again", "エラー", LM_MB_OK);
+    muted = lm_muted_box_count();
+  });
+  ahead.join();
+  lm_message_box("here", "エラー", LM_MB_OK);
+  lm_set_message_handler(old, old_context, nullptr);
+  EXPECT_EQ(muted, 2u);
+  EXPECT_EQ(answer, LM_IDYES);
+  EXPECT_EQ(seen.texts, std::vector<std::string>{"エラー|here|0"});
+  EXPECT_EQ(lm_muted_box_count(), 0u);
+}
+
 }  // namespace

@@ -1,0 +1,84 @@
+// The early read of the command-line file: handed over once when nothing speaks against it,
+// dropped (without a box) whenever the open must read the file itself.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "image/jpeg_file.h"
+#include "platform/block.h"
+#include "platform/pixel_limit.h"
+#include "tests/fixtures/jpeg_fixture.h"
+#include "tests/support/message_recorder.h"
+#include "tests/support/test_files.h"
+#include "viewer/early_read.h"
+
+namespace {
+
+std::string PhotoJpeg(const TempDir& dir, const std::string& name) {
+  JpegFixture f;
+  f.width = 64;
+  f.height = 48;
+  f.samples = PhotoRgb(f.width, f.height);
+  const std::string path = dir.file(name);
+  WriteAll(path, EncodeJpeg(f));
+  return path;
+}
+
+TEST(EarlyRead, HandsOverWhatTheOpenWouldReadOnce) {
+  TempDir dir;
+  const std::string path = PhotoJpeg(dir, "a.jpg");
+  EarlyRead read;
+  read.Start(path);
+  const DibSlot got = read.Take(path, 24);
+  ASSERT_TRUE(got);
+  DibSlot want;
+  ASSERT_EQ(ReadJpegFile(path, want, kJpegViewer, 24), 1);
+  ASSERT_EQ(lm_block_size(got.get()), lm_block_size(want.get()));
+  EXPECT_EQ(std::memcmp(lm_block_lock(got.get()), lm_block_lock(want.get()),
+                        lm_block_size(got.get())),
+            0);
+  EXPECT_FALSE(read.Take(path, 24));
+}
+
+TEST(EarlyRead, DropsTheReadWhenTheOpenMustReadItself) {
+  TempDir dir;
+  const std::string good = PhotoJpeg(dir, "good.jpg");
+  // With room for no picture the reader says so in a box.
+  constexpr size_t kNoRoom = 4096;
+  {
+    MessageRecorder boxes;
+    const size_t old = lm_block_set_limit(kNoRoom);
+    DibSlot slot;
+    ReadJpegFile(good, slot, kJpegViewer, 24);
+    lm_block_set_limit(old);
+    ASSERT_EQ(boxes.count(), 1u);
+  }
+  struct Case {
+    const char* name;
+    std::string started, taken;
+    int screen_bits;
+    uint64_t max_pixels;
+    size_t block_limit;
+  };
+  const Case cases[] = {
+      {"another file opened", good, dir.file("other.jpg"), 24, 0, 0},
+      {"a screen that reduces colours", good, good, 8, 0, 0},
+      {"a read that asked for a box", good, good, 24, 0, kNoRoom},
+      {"a picture over the pixel limit", good, good, 24, 64 * 47, 0},
+      {"no JPEG named", dir.file("a.bmp"), dir.file("a.bmp"), 24, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MessageRecorder boxes;
+    const size_t old_room = c.block_limit ? lm_block_set_limit(c.block_limit) : 0;
+    EarlyRead read;
+    read.Start(c.started);
+    const uint64_t old_limit = lm_set_max_pixels(c.max_pixels);  // set, as the window does, later
+    EXPECT_FALSE(read.Take(c.taken, c.screen_bits));
+    lm_set_max_pixels(old_limit);
+    if (c.block_limit) lm_block_set_limit(old_room);
+    EXPECT_EQ(boxes.count(), 0u);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,43 @@
+#include "viewer/early_read.h"
+
+#include "image/file_kind.h"
+#include "image/jpeg_file.h"
+#include "platform/message_box.h"
+#include "platform/pixel_limit.h"
+
+namespace {
+
+constexpr int kTrueColourScreen = 24;  // what the read assumes; 8 bits or less reduce colours
+
+}  // namespace
+
+EarlyRead::~EarlyRead() {
+  if (thread_.joinable()) thread_.join();
+}
+
+void EarlyRead::Start(const std::string& path) {
+  if (thread_.joinable() || !path_.empty() || FileKindOf(path) != FileKind::kJpeg) return;
+  path_ = path;
+  thread_ = std::thread([this] {
+    lm_mute_boxes_on_this_thread(1);
+    result_ = ReadJpegFile(path_, picture_, kJpegViewer, kTrueColourScreen);
+    boxes_ = lm_muted_box_count();
+  });
+}
+
+DibSlot EarlyRead::Take(const std::string& path, int screen_bits) {
+  if (!thread_.joinable()) return {};
+  thread_.join();
+  DibSlot picture = std::move(picture_);
+  if (path != path_ || result_ != 1 || boxes_ != 0 || screen_bits <= 8 || !picture) return {};
+  const TDib view(picture.get(), false);
+  if (!view.IsOk() || !lm_pixels_allowed(static_cast<uint64_t>(view.Width()),
+                                         static_cast<uint64_t>(view.Height())))
+    return {};
+  return picture;
+}
+
+EarlyRead& CommandLineRead() {
+  static EarlyRead read;
+  return read;
+}
