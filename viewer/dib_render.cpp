@@ -28,8 +28,8 @@ void RenderRow(int bits, const uint8_t* src, const std::vector<uint32_t>& xs,
     case 16:
       for (size_t i = 0; i < n; ++i) {
         const uint32_t v = src[xs[i]] | uint32_t{src[xs[i] + 1]} << 8;
-        dst[i] = kOpaque | Widen5((v >> 10) & 31) << 16 | Widen5((v >> 5) & 31) << 8 |
-                 Widen5(v & 31);
+        dst[i] =
+            kOpaque | Widen5((v >> 10) & 31) << 16 | Widen5((v >> 5) & 31) << 8 | Widen5(v & 31);
       }
       return;
     case 8:
@@ -72,7 +72,8 @@ QImage RenderDibArea(const TDib& dib, const QList<QRgb>& table, QSize shown, con
   for (qsizetype i = 0; i < table.size() && i < 256; ++i) lut[static_cast<size_t>(i)] = table[i];
   for (int j = 0; j < part.height(); ++j) {
     const auto y = static_cast<int>((part.y() + static_cast<int64_t>(j)) * h / shown.height());
-    RenderRow(static_cast<int>(bits), dib.Row(y), xs, lut, reinterpret_cast<QRgb*>(out.scanLine(j)));
+    RenderRow(static_cast<int>(bits), dib.Row(y), xs, lut,
+              reinterpret_cast<QRgb*>(out.scanLine(j)));
   }
   return out;
 }

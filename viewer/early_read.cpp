@@ -31,8 +31,8 @@ DibSlot EarlyRead::Take(const std::string& path, int screen_bits) {
   DibSlot picture = std::move(picture_);
   if (path != path_ || result_ != 1 || boxes_ != 0 || screen_bits <= 8 || !picture) return {};
   const TDib view(picture.get(), false);
-  if (!view.IsOk() || !lm_pixels_allowed(static_cast<uint64_t>(view.Width()),
-                                         static_cast<uint64_t>(view.Height())))
+  if (!view.IsOk() ||
+      !lm_pixels_allowed(static_cast<uint64_t>(view.Width()), static_cast<uint64_t>(view.Height())))
     return {};
   return picture;
 }

@@ -36,7 +36,8 @@ bool TBmpViewWindow::OpenStill(FileKind kind, const std::string& path) {
   doc_.SetScreenBits(ScreenBitsPerPixel);
   const BoxCounter boxes;
   // The photo named on the command line may have been read while the program started.
-  DibSlot early = kind == FileKind::kJpeg ? CommandLineRead().Take(path, ScreenBitsPerPixel) : DibSlot();
+  DibSlot early =
+      kind == FileKind::kJpeg ? CommandLineRead().Take(path, ScreenBitsPerPixel) : DibSlot();
   const bool adopted = AdoptDib(early ? doc_.AdoptReaderResult(std::move(early))
                                       : doc_.LoadStill(kind, path, settings_.PcdSize));
   // A reader that failed without a word of its own still gets the file named.

@@ -109,7 +109,8 @@ void TBmpViewWindow::paintEvent(QPaintEvent* e) {
     // the top left, the background beyond it.
     const int shift = ZoomShift(zoom_mode_);
     const QRect picture =
-        fit_pending_ ? client : QRect(0, 0, doc_.ImageWidth() >> shift, doc_.ImageHeight() >> shift);
+        fit_pending_ ? client
+                     : QRect(0, 0, doc_.ImageWidth() >> shift, doc_.ImageHeight() >> shift);
     const QRect part = exposed & picture;
     if (!part.isEmpty())
       p.drawImage(part.topLeft(), RenderDibArea(*dib, palette_, picture.size(),

@@ -66,8 +66,8 @@ std::vector<uint8_t> Quantise(unsigned w, unsigned h, bool dither, bool smooth) 
       const double u = static_cast<double>(x) / w, v = static_cast<double>(y) / w;
       int index = 0;
       for (int c = 0; c < 3; c++) {
-        const double want = smooth ? 128 + 120 * std::sin(2.0 * u + 3.0 * v + c)
-                                   : Channel(u, v, c, x, y);
+        const double want =
+            smooth ? 128 + 120 * std::sin(2.0 * u + 3.0 * v + c) : Channel(u, v, c, x, y);
         const double value = std::clamp(want + (dither ? err[3 * (x + 1) + c] : 0), 0.0, 255.0);
         const int step = static_cast<int>(std::lround(value * (kLevels[c] - 1) / 255.0));
         const double e = value - step * 255.0 / (kLevels[c] - 1);
@@ -89,7 +89,8 @@ bool Write(const std::string& path, unsigned w, unsigned h, bool dither, bool sm
   image.width = static_cast<uint16_t>(w);
   image.height = static_cast<uint16_t>(h);
   image.pixels = Quantise(w, h, dither, smooth);
-  const auto bytes = GifWriter(image.width, image.height).GlobalTable(CubePalette()).Image(image).Bytes();
+  const auto bytes =
+      GifWriter(image.width, image.height).GlobalTable(CubePalette()).Image(image).Bytes();
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
   const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();

@@ -19,9 +19,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kStep = 8;         // grid of screen pixels looked at
-constexpr int kMinHits = 1500;   // grid points of the colour: a screenful of patches, not a stray dot
-constexpr int kTolerance = 24;   // per channel: the picture is a JPEG
+constexpr int kStep = 8;  // grid of screen pixels looked at
+constexpr int kMinHits =
+    1500;  // grid points of the colour: a screenful of patches, not a stray dot
+constexpr int kTolerance = 24;  // per channel: the picture is a JPEG
 
 bool Near(unsigned long pixel, int r, int g, int b) {
   const int pr = static_cast<int>((pixel >> 16) & 0xFF), pg = static_cast<int>((pixel >> 8) & 0xFF),

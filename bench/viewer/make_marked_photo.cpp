@@ -29,7 +29,8 @@ int main(int argc, char** argv) {
   for (uint32_t y = 0; y < h; ++y)
     for (uint32_t x = 0; x < w; ++x)
       if (y % kEvery < kPatch && x % kEvery < kPatch)
-        std::copy(kMarker, kMarker + 3, ppm.begin() + static_cast<std::ptrdiff_t>(data + (size_t{y} * w + x) * 3));
+        std::copy(kMarker, kMarker + 3,
+                  ppm.begin() + static_cast<std::ptrdiff_t>(data + (size_t{y} * w + x) * 3));
   std::FILE* f = std::fopen(argv[1], "wb");
   if (!f) return 1;
   const bool ok = std::fwrite(ppm.data(), 1, ppm.size(), f) == ppm.size();

@@ -410,8 +410,8 @@ TEST(GifLzw, AnyCodeStreamGivesWhatAPlainDecoderGives) {
                               .Image(image)
                               .Bytes();
         const GifPicture pic = DecodeGifBytes(file);
-        SCOPED_TRACE(testing::Message() << width << "x" << height << " interlaced "
-                                        << interlaced << " min " << min_size << " round " << round);
+        SCOPED_TRACE(testing::Message() << width << "x" << height << " interlaced " << interlaced
+                                        << " min " << min_size << " round " << round);
         ASSERT_EQ(pic.result, 1);
         EXPECT_EQ(pic.pixels, ReferenceDecode(*image.codes, min_size, width, height, interlaced));
         EXPECT_TRUE(pic.padding_zero);

@@ -20,9 +20,11 @@ DibSlot Patterned(uint32_t bits, uint32_t w, uint32_t h) {
   std::memcpy(start, &headers.header, sizeof headers.header);
   auto* colours = reinterpret_cast<RgbQuad*>(start + kDibHeaderSize);
   for (uint32_t i = 0; i < entries; ++i)
-    colours[i] = {static_cast<uint8_t>(i * 37), static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i * 11), 0};
+    colours[i] = {static_cast<uint8_t>(i * 37), static_cast<uint8_t>(255 - i),
+                  static_cast<uint8_t>(i * 11), 0};
   uint8_t* rows = start + kDibHeaderSize + 4 * entries;
-  for (size_t i = 0; i < size_t{headers.stride} * h; ++i) rows[i] = static_cast<uint8_t>(i * 7 + i / 13);
+  for (size_t i = 0; i < size_t{headers.stride} * h; ++i)
+    rows[i] = static_cast<uint8_t>(i * 7 + i / 13);
   lm_block_unlock(slot.get());
   return slot;
 }
@@ -46,8 +48,8 @@ TEST(DibRender, EveryDepthAtEverySizeShowsThePixelsUnderIt) {
     ASSERT_TRUE(dib.IsOk()) << bits;
     const QImage whole = DibToImage(dib).convertToFormat(QImage::Format_RGB32);
     for (const Case& c : cases) {
-      SCOPED_TRACE(testing::Message() << bits << " bits, shown " << c.shown.width() << "x"
-                                      << c.shown.height());
+      SCOPED_TRACE(testing::Message()
+                   << bits << " bits, shown " << c.shown.width() << "x" << c.shown.height());
       const QImage part = RenderDibArea(dib, DibColorTable(dib), c.shown, c.area);
       const QRect clipped = c.area & QRect(QPoint(0, 0), c.shown);
       ASSERT_EQ(part.size(), clipped.size());

@@ -34,9 +34,9 @@ TEST(EarlyRead, HandsOverWhatTheOpenWouldReadOnce) {
   DibSlot want;
   ASSERT_EQ(ReadJpegFile(path, want, kJpegViewer, 24), 1);
   ASSERT_EQ(lm_block_size(got.get()), lm_block_size(want.get()));
-  EXPECT_EQ(std::memcmp(lm_block_lock(got.get()), lm_block_lock(want.get()),
-                        lm_block_size(got.get())),
-            0);
+  EXPECT_EQ(
+      std::memcmp(lm_block_lock(got.get()), lm_block_lock(want.get()), lm_block_size(got.get())),
+      0);
   EXPECT_FALSE(read.Take(path, 24));
 }
 
