@@ -60,9 +60,11 @@ printf 'GIF89a\2\0\1\0\200\0\0\377\0\0\0\0\377,\0\0\0\0\2\0\1\0\0\2\2D\n\0;' >"$
 for picture in /tmp/jpeg/sample.jpg /tmp/picture.gif; do
   # On the offscreen platform: the viewer must still be running with the GIF library bound.
   in_target sh -c 'mkdir -p -m 700 /tmp/rt; XDG_RUNTIME_DIR=/tmp/rt QT_QPA_PLATFORM=offscreen lumora32 "$1" &
-    pid=$!; sleep 3
+    pid=$!
+    for i in $(seq 1 100); do grep -q libpicdecode.so /proc/$pid/maps 2>/dev/null && break; sleep 0.2; done
     grep -q libpicdecode.so /proc/$pid/maps || { echo "lumora32 has no GIF library"; exit 1; }
-    kill $pid' _ "$picture"
+    sleep 2
+    kill $pid || { echo "lumora32 ended by itself"; exit 1; }' _ "$picture"
   echo "lumora32 opened $picture"
 done
 in_target man lumoraconv 2>/dev/null | grep -q -- '--jobs'

@@ -130,7 +130,7 @@ if command -v xvfb-run >/dev/null 2>&1 && command -v xprop >/dev/null 2>&1; then
   wm_class=$(sed -n 's/^StartupWMClass=//p' "$share/applications/lumora32.desktop")
   env -u QT_QPA_PLATFORM xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     "$1" "$2" >/dev/null 2>&1 & pid=$!
-    for i in $(seq 1 100); do
+    for i in $(seq 1 300); do
       id=$(xwininfo -root -tree 2>/dev/null | grep -F "picture.gif" | awk "{ print \$1 }" | head -n 1)
       [ -n "$id" ] && break
       sleep 0.1

@@ -13,8 +13,8 @@ options=$(printf '%s\n' "$help" | awk '
     return s
   }
   function flush() {
-    if (spec == "") return
-    n = split(spec, w, " ")
+    if (head == "") return
+    n = split(head, w, " ")
     names = w[1]; rest = ""
     for (i = 2; i <= n; i++) rest = rest (rest == "" ? "" : " ") w[i]
     gsub(/,/, ", ", names)
@@ -22,7 +22,7 @@ options=$(printf '%s\n' "$help" | awk '
     gsub(/, /, "\\fR, \\fB", line)
     if (rest != "") line = line " \\fI" esc(rest) "\\fR"
     print ".TP"; print line; print esc(desc)
-    spec = ""; desc = ""
+    head = ""; desc = ""
   }
   /^(Options|Positionals):$/ { flush(); section = $0; print ".SS " substr($0, 1, length($0) - 1); next }
   section == "" { next }
@@ -31,9 +31,9 @@ options=$(printf '%s\n' "$help" | awk '
     flush()
     body = substr($0, 3)
     if (match(body, /  +/)) {
-      spec = substr(body, 1, RSTART - 1); desc = substr(body, RSTART + RLENGTH)
+      head = substr(body, 1, RSTART - 1); desc = substr(body, RSTART + RLENGTH)
     } else {
-      spec = body; desc = ""
+      head = body; desc = ""
     }
     next
   }
