@@ -184,6 +184,30 @@ TEST(Lumoraconv, ThumbnailIsTheLargestMemberFittedToTheSize) {
   EXPECT_EQ(PixelAt(thumb, 0, 84), (Bgr{0, 0, 255}));
 }
 
+TEST(Lumoraconv, ThumbnailOfAProjectorAndOfAPhotoCd) {
+  TempDir temp;
+  // The largest member of any movie of the projector: 10 x 10 in the second one.
+  WriteAll(temp.file("p.exe"), BuildProjector({{{8, 6, 1}}, {{10, 10, 3}, {9, 4, 5}}}, {'x'}));
+  ASSERT_EQ(RunTool({"--thumbnail", "64", temp.file("p.exe"), temp.file("p.png")}, temp).status, 0);
+  DibSlot member;
+  ASSERT_EQ(ReadPngFile(temp.file("p.png"), member, true), 1);
+  EXPECT_EQ(TDib(member.get(), false).Width(), 10);
+  EXPECT_EQ(TDib(member.get(), false).Height(), 10);
+  if (TestDataDir().empty()) GTEST_SKIP() << "real test files not found at " LUMORA_TESTDATA_DIR;
+  // A Photo CD gives its Base/16 picture (192 x 128), shrunk to fit. The real file carries a
+  // converter's byte after its signature, which the reader refuses; cleared, it reads.
+  std::vector<uint8_t> pcd = ReadAll((TestDataDir() / "images/pcd/pillow/hopper.pcd").string());
+  ASSERT_GT(pcd.size(), 2056u);
+  pcd[2048 + 7] = 0;
+  WriteAll(temp.file("hopper.pcd"), pcd);
+  ASSERT_EQ(
+      RunTool({"--thumbnail", "96", temp.file("hopper.pcd"), temp.file("h.png")}, temp).status, 0);
+  DibSlot photo;
+  ASSERT_EQ(ReadPngFile(temp.file("h.png"), photo, true), 1);
+  EXPECT_EQ(TDib(photo.get(), false).Width(), 96);
+  EXPECT_EQ(TDib(photo.get(), false).Height(), 64);
+}
+
 TEST(Lumoraconv, ThumbnailOfAFileWithoutPicturesFailsWithNoOutput) {
   TempDir temp;
   WriteAll(temp.file("empty.dir"), movie_fixture::BuildMovie({}));
