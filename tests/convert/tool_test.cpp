@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "image/bmp_file.h"
 #include "image/dib.h"
 #include "image/png_file.h"
 #include "tests/convert/movie_builder.h"
@@ -263,6 +264,15 @@ TEST(Lumoraconv, SameFolderQuestionRefusesWithoutYes) {
       RunTool({"--yes", "-f", "bmp", "-o", temp.file("pics"), temp.file("pics")}, temp);
   EXPECT_EQ(yes.status, 0) << yes.err;
   EXPECT_TRUE(fs::exists(temp.file("pics/PIC.bmp")));
+  // PNG into its own folder asks the same.
+  fs::create_directories(temp.file("pngs"));
+  {
+    DibSlot slot;
+    ASSERT_TRUE(ReadPicture(temp.file("pics/PIC.BMP")));
+    ASSERT_EQ(ReadBmpFile(temp.file("pics/PIC.BMP"), slot), 1);
+    ASSERT_TRUE(WritePngFile(TDib(slot.get(), false), temp.file("pngs/p.png")));
+  }
+  EXPECT_EQ(RunTool({"-f", "png", "-o", temp.file("pngs"), temp.file("pngs")}, temp).status, 1);
 }
 
 TEST(Lumoraconv, ExitStatusesAndMessages) {

@@ -74,7 +74,9 @@ bool PlanNeedsOverwriteQuestion(const ToolPlan& plan, int format, const std::str
     for (const ToolFile& f : task) {
       ConversionOptions o;
       o.OutputFormat = format;
-      o.FileType = NameMatchesFileType(f.shown, 4) ? 4 : NameMatchesFileType(f.shown, 3) ? 3 : -1;
+      o.FileType = -1;
+      for (const int type : {4, 3, 8})  // the types an output format can overwrite
+        if (NameMatchesFileType(f.shown, type)) o.FileType = type;
       o.InputDir = fs::path(f.in).parent_path().string();
       o.OutputDir = output_dir;
       if (OverwriteQuestionNeeded(o)) return true;
