@@ -1,6 +1,7 @@
 #include "convert/gui/img_chage1_dlg.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <QAbstractButton>
@@ -18,6 +19,7 @@
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "settings/settings_keys.h"
+#include "tests/fixtures/bmp_fixture.h"
 #include "tests/fixtures/jpeg_fixture.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/test_files.h"
@@ -262,8 +264,14 @@ struct RunFixture {
     fs::create_directories(in);
     fs::create_directories(out);
     for (int i = 0; i < count; ++i) {
-      const std::string name = "p" + std::to_string(i) + (bmp_inputs ? ".bmp" : ".jpg");
-      WriteJpeg(in / name, 40 + static_cast<uint32_t>(i), 30, static_cast<uint32_t>(i + 1));
+      const auto w = 40 + static_cast<uint32_t>(i), seed = static_cast<uint32_t>(i + 1);
+      if (bmp_inputs) {
+        DibSlot slot = MakePhotoDib(w, 30, seed);
+        EXPECT_TRUE(
+            TDib(slot.get(), false).WriteFile((in / ("P" + std::to_string(i) + ".bmp")).string()));
+      } else {
+        WriteJpeg(in / ("p" + std::to_string(i) + ".jpg"), w, 30, seed);
+      }
     }
     p.Store(ini::kKeyFileType, bmp_inputs ? "4" : "3");
     p.Store(ini::kKeyInputDir, in.string());
@@ -378,10 +386,12 @@ TEST(TImgChage1Dlg, TheGaugeCloseBoxStopsTheRunAndClosesTheDialog) {
 TEST(TImgChage1Dlg, TheOverwriteQuestion) {
   for (int answer : {LM_IDNO, LM_IDYES}) {
     RunFixture f(2, true);
-    // BMP inputs named .bmp (JPEG streams inside: the BMP reader refuses them silently).
     f.p.Store(ini::kKeyOutputDir, f.in.string());
     f.p.Store(ini::kKeyOutputFormat, "0");
     const auto before = TreeBytes(f.in);
+    struct stat st {};
+    ASSERT_EQ(stat((f.in / "P0.bmp").c_str(), &st), 0);
+    const ino_t old_inode = st.st_ino;
     D dlg(nullptr, "IDD_EXCHANGE1", TViewSettings{}, f.p.Context(f.p.root, 2));
     Control<QListWidget>(dlg, D::idFiles)->selectAll();
     const std::string ini_before = Bytes(f.p.ini);
@@ -390,13 +400,18 @@ TEST(TImgChage1Dlg, TheOverwriteQuestion) {
     dlg.RunConversion();
     ASSERT_GE(boxes.count(), 1u);
     EXPECT_EQ(boxes.boxes()[0].caption, "警告!!");
+    ASSERT_EQ(stat((f.in / "P0.bmp").c_str(), &st), 0);
     if (answer == LM_IDNO) {
       EXPECT_EQ(dlg.result(), 0);
       EXPECT_EQ(Bytes(f.p.ini), ini_before);
+      EXPECT_EQ(st.st_ino, old_inode);  // not touched
+      EXPECT_TRUE(TreeBytes(f.in) == before);
     } else {
       EXPECT_EQ(dlg.result(), QDialog::Accepted);
+      // P0.bmp is replaced by its conversion: a new file renamed over it.
+      EXPECT_NE(st.st_ino, old_inode);
+      EXPECT_EQ(boxes.count(), 1u);
     }
-    EXPECT_TRUE(TreeBytes(f.in) == before);
   }
 }
 
