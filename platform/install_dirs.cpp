@@ -1,7 +1,9 @@
 #include "platform/install_dirs.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace {
@@ -30,10 +32,31 @@ std::string InstalledDataDir(const std::string& program_dir) {
   return IsFolder(dir) ? WithSlash(dir) : std::string();
 }
 
+std::string UserDataDir() {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  if (xdg && xdg[0] == '/') return WithSlash(xdg) + "lumora/";
+  const char* home = std::getenv("HOME");
+  if (home && home[0] == '/') return WithSlash(home) + ".config/lumora/";
+  return "";
+}
+
 std::string FindProgramFile(const std::string& program_dir, const std::string& name) {
   const std::string beside = WithSlash(program_dir) + name;
   if (Exists(beside)) return beside;
   const std::string data = InstalledDataDir(program_dir);
-  if (!data.empty() && Exists(data + name)) return data + name;
+  if (data.empty()) return beside;
+  const std::string user = UserDataDir();
+  if (!user.empty() && Exists(user + name)) return user + name;
+  if (Exists(data + name)) return data + name;
   return beside;
+}
+
+std::string ProgramFileForWriting(const std::string& program_dir, const std::string& name) {
+  const std::string beside = WithSlash(program_dir) + name;
+  if (access(beside.c_str(), W_OK) == 0 || InstalledDataDir(program_dir).empty()) return beside;
+  const std::string user = UserDataDir();
+  if (user.empty()) return beside;
+  std::error_code ec;
+  std::filesystem::create_directories(user, ec);  // a failure shows when the file is written
+  return user + name;
 }

@@ -13,6 +13,16 @@
 // '/', when that folder exists; "" otherwise.
 std::string InstalledDataDir(const std::string& program_dir);
 
-// The file `name` beside the program when it is there, else the installed data folder's copy
-// when that is there, else the path beside the program (for a message that names it).
+// The user's folder for what an installed copy cannot keep beside itself, ending with '/':
+// $XDG_CONFIG_HOME/lumora/ (when that is an absolute path), else $HOME/.config/lumora/; "" when
+// neither is set.
+std::string UserDataDir();
+
+// The file `name` beside the program when it is there; for an installed program then the
+// user's copy (UserDataDir) and the installed data folder's copy, the first that is there;
+// else the path beside the program (for a message that names it).
 std::string FindProgramFile(const std::string& program_dir, const std::string& name);
+
+// Where the program writes its file `name`: beside the program, unless the program is installed
+// and no writable file of that name lies beside it; then in UserDataDir(), made when missing.
+std::string ProgramFileForWriting(const std::string& program_dir, const std::string& name);

@@ -8,6 +8,7 @@
 #include "image/gif_library.h"
 #include "image/jpeg_file.h"
 #include "image/png_file.h"
+#include "platform/install_dirs.h"
 #include "platform/message_box.h"
 #include "platform/tick.h"
 #include "viewer/about_dlg.h"
@@ -140,7 +141,8 @@ void TBmpViewWindow::CmPaletteOut() {
     lm_message_box(kNoImageFile, kCaptionErrorBang, LM_MB_ICONWARNING);
     return;
   }
-  const std::string path = ProgramDir + kPaletteFileName;
+  // An installed copy writes it to the user's folder, where the movie decoder looks next.
+  const std::string path = ProgramFileForWriting(ProgramDir, kPaletteFileName);
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) {
     lm_message_box(kCannotOpenFileKana, kCaptionError, LM_MB_OK);
