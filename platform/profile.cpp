@@ -148,13 +148,10 @@ ReadStatus ReadFileBytes(const std::string& path, std::string& bytes) {
   return status;
 }
 
-// Missing files load as empty; false when the file exists but cannot be read.
-bool LoadLines(const std::string& path, Cp932Codec& codec, Lines& lines) {
-  std::string bytes;
-  const ReadStatus status = ReadFileBytes(path, bytes);
-  if (status == ReadStatus::kFailed) return false;
+// Splits the bytes into lines; a byte-order mark at the start makes the whole file UTF-8.
+void ParseBytes(std::string_view bytes, Cp932Codec& codec, Lines& lines) {
   lines.clear();
-  const bool utf8 = std::string_view(bytes).substr(0, kUtf8Bom.size()) == kUtf8Bom;
+  const bool utf8 = bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom;
   const FileEncoding encoding = utf8 ? FileEncoding::kUtf8 : FileEncoding::kCp932;
   size_t start = utf8 ? kUtf8Bom.size() : 0;
   while (start < bytes.size()) {
@@ -162,9 +159,17 @@ bool LoadLines(const std::string& path, Cp932Codec& codec, Lines& lines) {
     if (end == std::string::npos) end = bytes.size();
     size_t stop = end;
     if (stop > start && bytes[stop - 1] == '\r') --stop;
-    lines.push_back(ParseLine(bytes.substr(start, stop - start), encoding, codec));
+    lines.push_back(ParseLine(std::string(bytes.substr(start, stop - start)), encoding, codec));
     start = end + 1;
   }
+}
+
+// Missing files load as empty; false when the file exists but cannot be read.
+bool LoadLines(const std::string& path, Cp932Codec& codec, Lines& lines) {
+  std::string bytes;
+  const ReadStatus status = ReadFileBytes(path, bytes);
+  if (status == ReadStatus::kFailed) return false;
+  ParseBytes(bytes, codec, lines);
   return true;
 }
 
@@ -320,20 +325,38 @@ std::optional<std::string> LineBytes(const Line& line, FileEncoding encoding, Cp
   return codec.ToCp932(line.text);
 }
 
-// CP932 when it holds every line, so that files stay readable by the older program; otherwise
-// the whole file as UTF-8 after a byte-order mark, so that nothing is lost.
-std::string FileBytes(const Lines& lines, Cp932Codec& codec) {
-  std::string bytes;
+// Two lines that agree here give a reader the same sections, keys and values.
+bool SameReading(const Line& a, const Line& b) {
+  return a.kind == b.kind && a.matchable == b.matchable && a.name == b.name && a.value == b.value &&
+         (a.matchable ? a.text == b.text : a.raw == b.raw);
+}
+
+// The file in `encoding`, or nothing when some line cannot be written in it or would read
+// otherwise from it: lines that were not valid text keep their bytes, and those bytes may be
+// valid, with another meaning, in the other encoding.
+std::optional<std::string> EncodeFile(const Lines& lines, FileEncoding encoding,
+                                      Cp932Codec& codec) {
+  std::string bytes(encoding == FileEncoding::kUtf8 ? kUtf8Bom : "");
   for (const Line& line : lines) {
-    const std::optional<std::string> b = LineBytes(line, FileEncoding::kCp932, codec);
-    if (!b) {
-      bytes.assign(kUtf8Bom);
-      for (const Line& l : lines) bytes += *LineBytes(l, FileEncoding::kUtf8, codec) + "\r\n";
-      return bytes;
-    }
+    const std::optional<std::string> b = LineBytes(line, encoding, codec);
+    if (!b) return std::nullopt;
     bytes += *b + "\r\n";
   }
+  if (bytes.size() > kMaxFileBytes) return std::nullopt;
+  Lines back;
+  ParseBytes(bytes, codec, back);
+  if (!std::equal(lines.begin(), lines.end(), back.begin(), back.end(), SameReading))
+    return std::nullopt;
   return bytes;
+}
+
+// CP932 when it holds every line, so that files stay readable by the older program; otherwise
+// the whole file as UTF-8 after a byte-order mark. Nothing when neither reads back the same:
+// the write is refused rather than lose or change what the file holds.
+std::optional<std::string> FileBytes(const Lines& lines, Cp932Codec& codec) {
+  for (const FileEncoding encoding : {FileEncoding::kCp932, FileEncoding::kUtf8})
+    if (std::optional<std::string> bytes = EncodeFile(lines, encoding, codec)) return bytes;
+  return std::nullopt;
 }
 
 // The file is whole at every moment: the old one until the rename, the new one after it.
@@ -351,7 +374,9 @@ bool ModifyFile(const std::string& file, Cp932Codec& codec, Edit edit) {
   FolderLock lock(SplitPath(target).dir);
   Lines lines;
   if (!LoadLines(target, codec, lines)) return false;
-  return !edit(lines) || SaveLines(target, FileBytes(lines, codec));
+  if (!edit(lines)) return true;
+  const std::optional<std::string> bytes = FileBytes(lines, codec);
+  return bytes && SaveLines(target, *bytes);
 }
 
 }  // namespace

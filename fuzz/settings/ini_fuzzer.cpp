@@ -1,10 +1,14 @@
 // libFuzzer target for the settings files: any bytes must be parsed, and a key written into
-// them, without an over-read or a crash.
+// them, without an over-read or a crash; a write changes that key only, and a refused write
+// leaves the file as it was.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/profile.h"
@@ -12,6 +16,36 @@
 namespace {
 
 std::string g_path;
+
+std::string FileBytes() {
+  std::ifstream in(g_path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool IsK(const std::string& key) {
+  return key == "k" || key == "K";
+}
+
+// The entries of section "s" as they must read after k=v is written: the first k takes the
+// value, or k=v is added when there is none. In order of names, as the position may move.
+std::vector<ProfileEntry> AfterWrite(std::vector<ProfileEntry> entries) {
+  const auto k = std::find_if(entries.begin(), entries.end(), [](auto& e) { return IsK(e.first); });
+  if (k == entries.end())
+    entries.emplace_back("k", "v");
+  else
+    *k = {"k", "v"};
+  std::sort(entries.begin(), entries.end());
+  return entries;
+}
+
+std::vector<ProfileEntry> Sorted(std::vector<ProfileEntry> entries) {
+  std::sort(entries.begin(), entries.end());
+  return entries;
+}
+
+bool IsS(const std::string& name) {
+  return name == "s" || name == "S";
+}
 
 }  // namespace
 
@@ -36,7 +70,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     GetPrivateProfileString(section, name, "d", value, 64, g_path);
     GetPrivateProfileInt(section, "k", 0, g_path);
   }
-  if (WritePrivateProfileString("s", "k", "v", g_path))
-    GetPrivateProfileString("s", "k", "", value, 64, g_path);
+  const std::string before = FileBytes();
+  const std::vector<ProfileEntry> s_before = GetPrivateProfileSection("s", g_path);
+  const std::vector<ProfileEntry> other_before = GetPrivateProfileSection(name, g_path);
+  if (!WritePrivateProfileString("s", "k", "v", g_path)) {
+    if (FileBytes() != before) std::abort();
+    return 0;
+  }
+  GetPrivateProfileString("s", "k", "", value, 64, g_path);
+  if (value != "v") std::abort();
+  if (Sorted(GetPrivateProfileSection("s", g_path)) != AfterWrite(s_before)) std::abort();
+  if (!IsS(name) && GetPrivateProfileSection(name, g_path) != other_before) std::abort();
   return 0;
 }

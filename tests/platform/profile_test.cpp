@@ -233,6 +233,40 @@ TEST(PrivateProfile, FallsBackToUtf8WhenCp932CannotHoldTheText) {
   EXPECT_EQ(Get("画像ﾃﾞｨﾚｸﾄﾘ", "twin", ini), *Cp932ToUtf8("\xED\x40"));
 }
 
+// Lines that are not valid text in their file's encoding keep their bytes through a write, and
+// those bytes may read otherwise in the other encoding: the file keeps the encoding that reads
+// every line as before, or the write is refused. Each case writes S/k=v (or the emoji).
+TEST(PrivateProfile, KeptLinesReadTheSameAfterTheEncodingIsChosen) {
+  using namespace std::string_literals;
+  const std::string bom = "\xEF\xBB\xBF";
+  const std::string fuzzed =
+      bom + "[\xFF\xFE\r\n=\0x\r\n[s]"s + std::string(19, '\xA4') + "\r\nk=\"\r\n\x81";
+  const struct {
+    const char* what;
+    std::string before;
+    const char* value;
+    std::string after;  // empty: the write is refused and the file left as it was
+    const char* reads;
+  } cases[] = {
+      {"UTF-8 file, a line CP932 would read as [s]", bom + "[s]\xA4\r\nk=old\r\n", "v",
+       bom + "[s]\xA4\r\nk=old\r\n\r\n[S]\r\nk=v\r\n", "v"},
+      {"the fuzzer's file", fuzzed, "v", fuzzed + "\r\n\r\n[S]\r\nk=v\r\n", "v"},
+      {"UTF-8 file whose bad line is bad in CP932 too", bom + "[a]\r\nbad=\xFF\r\n", "v",
+       "[a]\r\nbad=\xFF\r\n\r\n[S]\r\nk=v\r\n", "v"},
+      {"CP932 file, a line UTF-8 would read as [s], a value only UTF-8 holds",
+       "[s]\xE3\x81\x82\r\nk=old\r\n", "😀", "", "<absent>"},
+  };
+  TempDir dir;
+  const std::string ini = dir.file("kept.ini");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Put(ini, c.before);
+    EXPECT_EQ(WritePrivateProfileString("S", "k", c.value, ini), !c.after.empty());
+    EXPECT_EQ(Bytes(ini), c.after.empty() ? c.before : c.after);
+    EXPECT_EQ(Get("s", "k", ini), c.reads);
+  }
+}
+
 TEST(PrivateProfile, ReadsAUtf8FileWithItsMark) {
   TempDir dir;
   const std::string ini = dir.file("mark.ini");
