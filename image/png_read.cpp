@@ -20,6 +20,7 @@ namespace {
 // its size can hold is truncated, and is refused before its block is allocated.
 constexpr uint64_t kMaxInflateRatio = 1040;
 constexpr size_t kChunkCacheLimit = size_t{64} << 20;
+constexpr uint32_t kMaxPngDimension = 0x7FFFFFFF;
 
 struct ContextFree {
   void operator()(spng_ctx* ctx) const { spng_ctx_free(ctx); }
@@ -92,23 +93,28 @@ int FormatOf(Route r) {
   }
 }
 
-// Reads the header and the chunks before the rows. False for a refused or truncated file.
-bool MakePlan(spng_ctx* ctx, uint64_t input_size, Plan& plan) {
-  if (spng_get_ihdr(ctx, &plan.ihdr) != 0) return false;
+enum class Outcome { kOk, kBadFile, kNoMemory };
+
+// Reads the header and the chunks before the rows. A picture larger than a block may hold is
+// refused as the other readers refuse it, for want of memory, before anything is allocated.
+Outcome MakePlan(spng_ctx* ctx, uint64_t input_size, Plan& plan) {
+  if (spng_get_ihdr(ctx, &plan.ihdr) != 0) return Outcome::kBadFile;
   const spng_ihdr& h = plan.ihdr;
-  if (!lm_pixels_allowed(h.width, h.height)) return false;
+  if (h.width > kMaxDibDimension || h.height > kMaxDibDimension ||
+      !lm_pixels_allowed(h.width, h.height))
+    return Outcome::kNoMemory;
   const uint64_t row_bits = uint64_t{h.width} * Channels(h.color_type) * h.bit_depth;
   const uint64_t raw = uint64_t{h.height} * (1 + (row_bits + 7) / 8);
-  if (raw / kMaxInflateRatio > input_size) return false;
-  if (spng_decode_chunks(ctx) != 0) return false;
+  if (raw / kMaxInflateRatio > input_size) return Outcome::kBadFile;
+  if (spng_decode_chunks(ctx) != 0) return Outcome::kBadFile;
   plan.route = RouteOf(ctx, h);
   plan.format = FormatOf(plan.route);
   plan.flags = plan.format == SPNG_FMT_PNG ? 0 : SPNG_DECODE_TRNS;
   plan.bits = plan.route == Route::kRgb || plan.route == Route::kRgba ? 24 : 8;
   size_t total = 0;
-  if (spng_decoded_image_size(ctx, plan.format, &total) != 0) return false;
+  if (spng_decoded_image_size(ctx, plan.format, &total) != 0) return Outcome::kBadFile;
   plan.row_len = total / h.height;
-  return true;
+  return Outcome::kOk;
 }
 
 void FillTable(spng_ctx* ctx, const Plan& plan, RgbQuad* table) {
@@ -276,13 +282,12 @@ bool DecodeRows(spng_ctx* ctx, Plan plan, LmHandle block) {
   return ok;
 }
 
-enum class Outcome { kOk, kBadFile, kNoMemory };
-
 Outcome Decode(spng_ctx* ctx, uint64_t input_size, DibSlot& slot) {
-  spng_set_image_limits(ctx, kMaxDibDimension, kMaxDibDimension);
+  // The format's own limits: the size is judged by MakePlan.
+  spng_set_image_limits(ctx, kMaxPngDimension, kMaxPngDimension);
   spng_set_chunk_limits(ctx, 0x7FFFFFFF, kChunkCacheLimit);
   Plan plan;
-  if (!MakePlan(ctx, input_size, plan)) return Outcome::kBadFile;
+  if (const Outcome o = MakePlan(ctx, input_size, plan); o != Outcome::kOk) return o;
   DibSlot fresh(AllocateBlock(ctx, plan));
   if (!fresh) return Outcome::kNoMemory;
   if (!DecodeRows(ctx, plan, fresh.get())) return Outcome::kBadFile;

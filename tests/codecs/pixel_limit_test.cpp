@@ -39,6 +39,11 @@ TEST_F(PixelLimit, EveryReaderRefusesMoreAndReadsExactly) {
   bmp.width = 40;
   bmp.height = 30;
   WriteAll(dir.file("p.bmp"), MakeBmp(bmp));
+  {
+    DibSlot source;
+    ASSERT_EQ(ReadBmp(dir.file("p.bmp"), source), BmpStatus::kOk);
+    ASSERT_TRUE(WritePngFile(TDib(source.get(), false), dir.file("p.png")));
+  }
   JpegFixture jpeg;
   jpeg.width = 40;
   jpeg.height = 30;
@@ -57,6 +62,9 @@ TEST_F(PixelLimit, EveryReaderRefusesMoreAndReadsExactly) {
        [](const std::string& p, DibSlot& s) { return ReadBmp(p, s) == BmpStatus::kOk; }, nullptr},
       {"p.jpg", 40 * 30,
        [](const std::string& p, DibSlot& s) { return ReadJpegFile(p, s, kJpegViewer, 24) == 1; },
+       kMemoryErrorText},
+      {"p.png", 40 * 30,
+       [](const std::string& p, DibSlot& s) { return ReadPngFile(p, s, false) == 1; },
        kMemoryErrorText},
       {"p.pcd", 192 * 128,
        [](const std::string& p, DibSlot& s) { return ReadPcdFile(p, s, 2, 0) == 1; },

@@ -259,14 +259,17 @@ TEST(ReadPngFile, BadInputIsRefusedAndTheSlotKept) {
   const std::vector<uint8_t> good = GreyPng(64, 64);
   const std::vector<uint8_t> huge = GreyPng(100000, 100000);
   const size_t idat = std::search(good.begin(), good.end(), "IDAT", "IDAT" + 4) - good.begin();
+  const std::vector<uint8_t> wide = GreyPng(70000, 1);
   struct Case {
     const char* name;
     std::vector<uint8_t> bytes;
+    bool memory;  // refused for its size, with the memory box
   } cases[] = {
-      {"empty", {}},
-      {"signature only", {good.begin(), good.begin() + 8}},
-      {"claims 100000 x 100000", huge},
-      {"IDAT cut in half", {good.begin(), good.begin() + idat + 40}},
+      {"empty", {}, false},
+      {"signature only", {good.begin(), good.begin() + 8}, false},
+      {"claims 100000 x 100000", huge, true},
+      {"claims 70000 x 1, wider than a block", wide, true},
+      {"IDAT cut in half", {good.begin(), good.begin() + idat + 40}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -278,7 +281,10 @@ TEST(ReadPngFile, BadInputIsRefusedAndTheSlotKept) {
     const LmHandle before = slot.get();
     EXPECT_EQ(ReadPngFile(path, slot, false), 0);
     EXPECT_EQ(slot.get(), before);
-    EXPECT_EQ(boxes.only_text(), FormatWithPath(kCantOpenFormat, path));
+    EXPECT_EQ(boxes.only_text(),
+              c.memory ? std::string(kMemoryErrorText) : FormatWithPath(kCantOpenFormat, path));
+    EXPECT_EQ(ReadPngFile(path, slot, true), 0);  // quiet: the failure result, no box
+    EXPECT_EQ(boxes.count(), 1u);
     EXPECT_EQ(ReadPngMemory(c.bytes.data(), c.bytes.size(), slot), 0);
     EXPECT_EQ(slot.get(), before);
   }
