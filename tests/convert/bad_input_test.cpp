@@ -16,6 +16,7 @@
 
 #include "tests/fixtures/bmp_fixture.h"
 #include "tests/fixtures/bomb_fixture.h"
+#include "tests/support/file_rights.h"
 #include "tests/support/test_files.h"
 
 namespace fs = std::filesystem;
@@ -30,15 +31,22 @@ struct ToolRun {
   double seconds = 0;
 };
 
-// Runs the tool with stdin, stdout and stderr on /dev/null and files limited to `max_file`
-// bytes (0: no limit); kills it after 5 s.
-ToolRun RunTool(const std::vector<std::string>& args, rlim_t max_file = 0) {
+struct ToolLimits {
+  rlim_t max_file = 0;               // bytes a file may grow to (0: no limit)
+  bool file_rights = true;           // false: file permissions hold for it, even under root
+  std::string errors = "/dev/null";  // where its stderr goes
+};
+
+// Runs the tool with stdin and stdout on /dev/null; kills it after 5 s.
+ToolRun RunTool(const std::vector<std::string>& args, const ToolLimits& limits = {}) {
   const auto start = std::chrono::steady_clock::now();
   const pid_t pid = fork();
   if (pid == 0) {
     const int null = open("/dev/null", O_RDWR);
-    dup2(null, 0), dup2(null, 1), dup2(null, 2);
-    if (max_file) {
+    const int errors = open(limits.errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(null, 0), dup2(null, 1), dup2(errors, 2);
+    if (!limits.file_rights && !GiveUpFileRights()) _exit(126);
+    if (const rlim_t max_file = limits.max_file) {
       signal(SIGXFSZ, SIG_IGN);
       const rlimit limit{max_file, max_file};
       setrlimit(RLIMIT_FSIZE, &limit);
@@ -87,11 +95,10 @@ TEST(BadInput, LumoraconvRefusesWithoutHangingOrWriting) {
   ASSERT_EQ(mkfifo(in("fifo.exe").c_str(), 0600), 0);
   ASSERT_EQ(mkfifo(in("fifo.gif").c_str(), 0600), 0);
   fs::create_symlink(in("gone.bmp"), in("dangling.bmp"));
-  const bool root = geteuid() == 0;  // root reads a file without read permission
-  if (!root) {
-    WriteAll(in("locked.bmp"), MakeBmp(BmpFixture{}));
-    fs::permissions(in("locked.bmp"), fs::perms::none);
-  }
+  // Run without the rights that let root read it: the reader's own message, and no picture.
+  WriteAll(in("locked.bmp"), MakeBmp(BmpFixture{}));
+  WriteAll(in("locked.jpg"), JpegBomb());
+  for (const char* name : {"locked.bmp", "locked.jpg"}) fs::permissions(in(name), fs::perms::none);
   WriteAll(in("empty.gif"), {});
   WriteAll(in("bomb.gif"), GifBomb());
   WriteAll(in("bomb.jpg"), JpegBomb());
@@ -105,6 +112,8 @@ TEST(BadInput, LumoraconvRefusesWithoutHangingOrWriting) {
   struct Case {
     std::vector<std::string> args;
     bool fails = true;
+    bool as_user = false;           // run without the rights that let root read any file
+    const char* message = nullptr;  // a line it must print
   } cases[] = {
       {{"--list", in("fifo.dir")}},
       {{in("fifo.jpg")}},
@@ -121,20 +130,28 @@ TEST(BadInput, LumoraconvRefusesWithoutHangingOrWriting) {
       {{in("bomb.bmp")}},
       {{in("bomb.pcd")}},
       {{in("bomb.dir")}},
-      {{"-j", "4", in("")}},  // the whole folder at once
+      // The whole folder at once, and the files without read permission (the BMP reader has
+      // no box of its own: the tool's line is its message).
+      {{"-j", "4", in("")}, true, true},
+      {{in("locked.bmp")}, true, true, "lumoraconv: not converted: "},
+      {{in("locked.jpg")}, true, true, "Error!!: can't open "},
   };
-  std::vector<Case> all(std::begin(cases), std::end(cases));
-  if (!root) all.push_back({{in("locked.bmp")}});
-  for (const Case& c : all) {
+  const std::string errors = temp.file("errors.txt");
+  for (const Case& c : cases) {
     std::vector<std::string> args = {"-q", "-f", "bmp", "-o", temp.file("out")};
     if (c.args[0] == "--list") args.clear();
     args.insert(args.end(), c.args.begin(), c.args.end());
     SCOPED_TRACE(c.args.back());
-    const ToolRun run = RunTool(args);
+    const ToolRun run = RunTool(args, {.file_rights = !c.as_user, .errors = errors});
     EXPECT_TRUE(run.exited) << run.status;
     EXPECT_LT(run.seconds, 2.0);
     EXPECT_EQ(run.status != 0, c.fails);
     EXPECT_EQ(Tree(temp.file("out")), before_out);
+    if (!c.message) continue;
+    const std::vector<uint8_t> said = ReadAll(errors);
+    EXPECT_NE(std::string(said.begin(), said.end()).find(c.message + c.args.back() + "\n"),
+              std::string::npos)
+        << std::string(said.begin(), said.end());
   }
   EXPECT_EQ(Tree(temp.file("in")), before_in);
 }
@@ -150,8 +167,9 @@ TEST(BadInput, LumoraconvFullDiskKeepsTheOldOutput) {
   WriteAll(temp.file("p.bmp"), MakeBmp(big));
   const std::vector<uint8_t> old = {'o', 'l', 'd'};
   WriteAll(temp.file("out/p.bmp"), old);
-  const ToolRun run = RunTool({"-q", "--yes", "-f", "bmp", "-o", temp.file("out"), temp.file("p.bmp")},
-                          100000);
+  const ToolRun run =
+      RunTool({"-q", "--yes", "-f", "bmp", "-o", temp.file("out"), temp.file("p.bmp")},
+              {.max_file = 100000});
   EXPECT_TRUE(run.exited);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(Tree(temp.file("out")), (std::map<std::string, std::vector<uint8_t>>{{"p.bmp", old}}));

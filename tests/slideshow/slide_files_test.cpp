@@ -2,7 +2,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -21,6 +20,7 @@
 #include "slideshow/slide_load.h"
 #include "tests/fixtures/bmp_fixture.h"
 #include "tests/fixtures/jpeg_fixture.h"
+#include "tests/support/file_rights.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/test_files.h"
 
@@ -77,37 +77,20 @@ TEST(SlideFolderSearch, KindsInOrderThenSubfoldersDepthFirstWithoutLooping) {
   EXPECT_EQ(slash.front(), (root / ".hidden.jpg").string());
 }
 
-// The scan as an ordinary user would run it: root reads every folder, so a root run scans
-// in a child that has given up its rights. The paths come back one per line.
+// The scan as an ordinary user would run it: root reads every folder, so the scan runs in a
+// child that has given up that right. The paths come back one per line.
 std::vector<std::string> ScanAsUser(const std::string& dir) {
-  std::vector<std::string> tree;
-  if (geteuid() != 0) {
-    ScanPictureTree(dir, false, tree);
-    return tree;
-  }
-  int fds[2];
-  if (pipe(fds) != 0) return tree;
-  const pid_t child = fork();
-  if (child == 0) {
-    close(fds[0]);
-    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+  const std::optional<std::string> text = RunWithoutFileRights([&] {
+    std::vector<std::string> tree;
     ScanPictureTree(dir, false, tree);
     std::string out;
     for (const std::string& p : tree) out += p + "\n";
-    const ssize_t written = write(fds[1], out.data(), out.size());
-    _exit(written == static_cast<ssize_t>(out.size()) ? 0 : 3);
-  }
-  close(fds[1]);
-  std::string text;
-  char buf[4096];
-  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
-    text.append(buf, static_cast<size_t>(n));
-  close(fds[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the scan as a user failed";
-  for (size_t at = 0, nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1)
-    tree.push_back(text.substr(at, nl - at));
+    return out;
+  });
+  EXPECT_TRUE(text) << "the scan as a user failed";
+  std::vector<std::string> tree;
+  for (size_t at = 0, nl; text && (nl = text->find('\n', at)) != std::string::npos; at = nl + 1)
+    tree.push_back(text->substr(at, nl - at));
   return tree;
 }
 

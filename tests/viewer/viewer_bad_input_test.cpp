@@ -7,9 +7,12 @@
 #include <filesystem>
 
 #include "image/gif_library.h"
+#include "image/image_texts.h"
 #include "tests/fixtures/bomb_fixture.h"
+#include "tests/support/file_rights.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/viewer/viewer_fixture.h"
+#include "viewer/viewer_texts.h"
 
 namespace fs = std::filesystem;
 
@@ -52,6 +55,33 @@ TEST_F(ViewerTest, BadInputKeepsThePictureWithoutHanging) {
   }
   EXPECT_TRUE(fs::is_fifo(at("fifo.jpg")));
   EXPECT_EQ(fs::file_size(at("bomb.gif")), GifBomb().size());
+
+  // Files without read permission, opened without the rights that let root read them anyway
+  // (in a child): the reader's message.
+  WriteAll(at("locked.jpg"), JpegBomb());
+  fs::permissions(at("locked.jpg"), fs::perms::none);
+  const struct {
+    std::string path, box;
+  } locked[] = {
+      {at("locked.bmp"), kBitmapOpenFailed},
+      {at("locked.jpg"), FormatWithPath(kCantOpenFormat, at("locked.jpg"))},
+  };
+  for (const auto& c : locked) {
+    SCOPED_TRACE(c.path);
+    const auto start = std::chrono::steady_clock::now();
+    const std::optional<std::string> seen = RunWithoutFileRights([&] {
+      boxes_.clear();
+      view()->OpenImageFile(c.path);
+      std::string s = std::to_string(view()->Document().ImageWidth()) + "x" +
+                      std::to_string(view()->Document().ImageHeight());
+      for (const auto& box : boxes_.boxes()) s += "|" + box.text;
+      return s;
+    });
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took.count(), 2.0);
+    EXPECT_EQ(seen, "20x10|" + c.box);
+  }
+  EXPECT_EQ(fs::status(at("locked.jpg")).permissions(), fs::perms::none);
 }
 
 // Save As over an existing picture on a full disk: the writer's box, the old file unchanged.
