@@ -21,7 +21,7 @@ void DropFiles(BrowseSession& s, BrowseView& v, const QStringList& files);
 // With the file-manager link on and a copy running, hands the command-line file to it and
 // closes this copy (true); otherwise makes this copy reachable and returns false.
 bool TryHandOver(BrowseView& v);
-// Opens the file a later copy handed over; while a loop runs it is kept for later.
+// Opens the file a later copy handed over; while a loop or a conversion runs it is kept for later.
 void OpenSentFile(BrowseSession& s, BrowseView& v);
 // Opens the file kept while a loop ran, once no loop runs any more.
 void OpenPendingFile(BrowseSession& s, BrowseView& v);

@@ -1,5 +1,7 @@
 #include "viewer/browse_session.h"
 
+#include "convert/gui/img_chage1_dlg.h"
+
 namespace {
 
 struct NavMessage {
@@ -25,5 +27,7 @@ bool BrowseSession::HandleNavMessage(int message, uintptr_t wparam) {
 }
 
 bool BrowsingBusy(const BrowseSession& s, const BrowseView& v) {
-  return s.BrowseDlg || s.DropActive || v.Opening();
+  // A conversion's worker may hold the message-box service while it waits for the GUI thread:
+  // an open there, whose reader may show a box, would wait for the worker for ever.
+  return s.BrowseDlg || s.DropActive || v.Opening() || TImgChage1Dlg::AnyRunning();
 }

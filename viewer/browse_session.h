@@ -46,6 +46,6 @@ class BrowseView {
   virtual void RefitFrame() = 0;
 };
 
-// A browse loop, or an open waiting in a message box, already owns the state: a second open or
-// drop is refused.
+// A browse loop, an open waiting in a message box, or a conversion run owns the state: a second
+// open or drop is refused.
 bool BrowsingBusy(const BrowseSession& s, const BrowseView& v);

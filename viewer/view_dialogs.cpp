@@ -1,6 +1,7 @@
 // The settings and conversion commands: each runs its module's dialog on the viewer's settings.
 #include "convert/gui/img_chage1_dlg.h"
 #include "settings/gui/sys_conf_set_dlg.h"
+#include "viewer/browse_entry.h"
 #include "viewer/frame.h"
 #include "viewer/program_values.h"
 #include "viewer/view_window.h"
@@ -11,8 +12,12 @@ void TBmpViewWindow::CmImageConvert() {
   context.ini_path = IniFilePath;
   context.program_dir = ProgramDir;
   context.show_toolbar = ShowToolbar;
-  TImgChage1Dlg dialog(this, "IDD_EXCHANGE1", settings_, context);
-  services_->RunModal(dialog);
+  {
+    TImgChage1Dlg dialog(this, "IDD_EXCHANGE1", settings_, context);
+    services_->RunModal(dialog);
+  }
+  // A file handed over or dropped during the run waited for it.
+  OpenPendingFile(session_, *this);
 }
 
 void TBmpViewWindow::CmSettings() {

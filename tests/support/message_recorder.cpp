@@ -6,7 +6,9 @@ MessageRecorder::MessageRecorder() {
   previous_ = lm_set_message_handler(&MessageRecorder::Handle, this, &previous_context_);
 }
 
-MessageRecorder::~MessageRecorder() { lm_set_message_handler(previous_, previous_context_, nullptr); }
+MessageRecorder::~MessageRecorder() {
+  lm_set_message_handler(previous_, previous_context_, nullptr);
+}
 
 std::string MessageRecorder::only_text() const {
   if (boxes_.empty()) return "";
@@ -17,6 +19,10 @@ std::string MessageRecorder::only_text() const {
 int MessageRecorder::Handle(void* self, const char* text, const char* caption, unsigned flags) {
   auto* r = static_cast<MessageRecorder*>(self);
   r->boxes_.push_back({text, caption, flags});
+  if (r->while_shown) {
+    const RecordedBox box = r->boxes_.back();  // the action may show boxes of its own
+    r->while_shown(box);
+  }
   if (!r->answers_.empty()) {
     const int a = r->answers_.front();
     r->answers_.pop_front();

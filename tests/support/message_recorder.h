@@ -2,6 +2,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ class MessageRecorder {
   // The text of the only box shown; "" when none, "<n boxes>" when several.
   std::string only_text() const;
   void clear() { boxes_.clear(); }
+  // Runs while a box is up, on the thread that shows it, as a person's actions would meanwhile.
+  std::function<void(const RecordedBox&)> while_shown;
 
  private:
   static int Handle(void* self, const char* text, const char* caption, unsigned flags);

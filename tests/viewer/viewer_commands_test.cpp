@@ -7,17 +7,27 @@
 #include <QTest>
 
 #include <QAbstractButton>
+#include <QListWidget>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 
+#include "convert/convert_texts.h"
 #include "convert/gui/img_chage1_dlg.h"
 #include "image/gif_library.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "settings/gui/sys_conf_set_dlg.h"
+#include "settings/profile.h"
 #include "settings/settings_keys.h"
 #include "tests/viewer/viewer_fixture.h"
 #include "viewer/clipboard_formats.h"
 #include "viewer/program_values.h"
+#include "viewer/user_message.h"
 #include "viewer/view_path.h"
 #include "viewer/viewer_texts.h"
 
@@ -365,9 +375,10 @@ TEST_F(ViewerTest, PastePrefersTheDibOverAnyImage) {
   EXPECT_EQ(view()->Document().ImageWidth(), 5);
 }
 
-TEST_F(ViewerTest, LaterFeatureCommandsDoNothingYet) {
+// Unlike the show itself, its settings leave the viewer's picture alone and ask nothing.
+TEST_F(ViewerTest, SlideSettingsKeepThePictureAndAskNothing) {
   view()->OpenImageFile(Write("a.bmp", Gradient(10, 10), "BMP"));
-  for (int id : {CM_SLIDESETTINGS}) view()->Command(id);
+  view()->Command(CM_SLIDESETTINGS);
   EXPECT_NE(view()->CurrentDib(), nullptr);
   EXPECT_EQ(boxes_.count(), 0u);
 }
@@ -411,6 +422,82 @@ TEST_F(ViewerTest, ConvertCommandRunsTheDialogAndTheViewerStaysOpenMeanwhile) {
   EXPECT_EQ(services_.modal_titles, std::vector<std::string>{"ファイルの変換"});
   EXPECT_TRUE(close_refused);
   EXPECT_TRUE(frame()->isVisible());
+}
+
+// Ends the test program with a failure when a scenario is not over in time: a deadlocked GUI
+// thread runs no timer, so the watch runs on a thread of its own.
+class Watchdog {
+ public:
+  explicit Watchdog(const char* what, std::chrono::seconds limit)
+      : watch_([this, what, limit] {
+          std::unique_lock lock(mutex_);
+          if (!done_cv_.wait_for(lock, limit, [this] { return done_; })) {
+            std::fprintf(stderr, "deadlock: %s did not end within %lld s\n", what,
+                         static_cast<long long>(limit.count()));
+            std::_Exit(1);
+          }
+        }) {}
+  ~Watchdog() {
+    {
+      std::lock_guard lock(mutex_);
+      done_ = true;
+    }
+    done_cv_.notify_one();
+    watch_.join();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable done_cv_;
+  bool done_ = false;
+  std::thread watch_;
+};
+
+// A worker's message box is shown on the GUI thread while the worker holds the box service; a
+// file handed over meanwhile must wait for the run: opened there, its own box would wait for
+// the worker, and the worker for the GUI thread.
+TEST_F(ViewerTest, FileHandedOverDuringAConversionBoxOpensAfterTheRun) {
+  namespace fs = std::filesystem;
+  const fs::path in = dir_.path() / "in", out = dir_.path() / "out";
+  fs::create_directories(in);
+  fs::create_directories(out);
+  // A 1 x 1 picture reduced to 1 %: the worker's box says it would be nothing.
+  Write("in/dot.bmp", Gradient(1, 1), "BMP");
+  const std::string sent = dir_.file("sent.bmp");
+  WriteAll(sent, {'B', 'M', 1, 2, 3});
+  TProfile convert(ini::kSectionConvert, IniFilePath);
+  convert.WriteString(ini::kKeyFileType, "4");
+  convert.WriteString(ini::kKeyResizeOn, "1");
+  convert.WriteString(ini::kKeyResizeRate, "1");
+  convert.WriteString(ini::kKeyInputDir, in.string());
+  convert.WriteString(ini::kKeyOutputDir, out.string());
+  TProfile(ini::kSectionSendFName, IniFilePath).WriteString(ini::kKeySendFName, sent);
+
+  std::string pending_during_run = "<no box>";
+  boxes_.while_shown = [&](const RecordedBox&) {
+    if (!TImgChage1Dlg::AnyRunning() || pending_during_run != "<no box>") return;
+    // The second copy's message, handled in the box's own event loop.
+    SendUserMessage(frame(), UM_OPENSENTFILE);
+    QApplication::processEvents();
+    pending_during_run = view()->Session().PendingFile;
+  };
+  services_.on_modal = [&](QDialog& d) {
+    auto& dialog = static_cast<TImgChage1Dlg&>(d);
+    d.findChild<QAbstractButton*>(QString::number(TImgChage1Dlg::idBmp))->click();
+    d.findChild<QListWidget*>(QString::number(TImgChage1Dlg::idFiles))->selectAll();
+    dialog.RunConversion();
+  };
+  {
+    Watchdog watch("a conversion with a file handed over during its box", std::chrono::seconds(60));
+    view()->Command(CM_IMAGECONVERT);
+  }
+  boxes_.while_shown = nullptr;
+  EXPECT_EQ(pending_during_run, sent);
+  ASSERT_EQ(boxes_.count(), 2u);
+  EXPECT_EQ(boxes_.boxes()[0].text, convert_text::kResizeToNothing);
+  // The handed-over file was opened after the run.
+  EXPECT_EQ(boxes_.boxes()[1].text, kBitmapOpenFailed);
+  EXPECT_TRUE(view()->Session().PendingFile.empty());
 }
 
 }  // namespace
