@@ -17,6 +17,7 @@
 #include "movie/movie_search.h"
 #include "platform/profile.h"
 #include "tests/support/message_recorder.h"
+#include "tests/support/test_files.h"
 
 namespace fs = std::filesystem;
 
@@ -34,12 +35,23 @@ void ReadMovie(const std::string& path) {
     }
 }
 
+// Read, then a key written into a copy: it reads back, or the refused write leaves the copy
+// as it was, whatever the rest of the file holds.
 void ReadIni(const std::string& path) {
   for (const ProfileEntry& section : GetPrivateProfileSection("s", path))
     static_cast<void>(section);
   std::string value;
   GetPrivateProfileString("s", "k", "", value, 4096, path);
   GetPrivateProfileInt("s", "k", 0, path);
+  TempDir dir;
+  const std::string copy = dir.file("copy.ini");
+  fs::copy_file(path, copy);
+  if (!WritePrivateProfileString("s", "k", "v", copy)) {
+    EXPECT_EQ(ReadAll(copy), ReadAll(path));
+    return;
+  }
+  GetPrivateProfileString("s", "k", "", value, 4096, copy);
+  EXPECT_EQ(value, "v");
 }
 
 struct Reader {
