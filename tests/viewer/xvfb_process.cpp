@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <thread>
 
 extern char** environ;
@@ -67,29 +68,41 @@ std::optional<int> Child::WaitExit(int seconds) {
   return std::nullopt;
 }
 
+bool XvfbServer::StartOn(const std::string& xvfb, unsigned number) {
+  // Xvfb writes its display number to the pipe once it accepts clients, and exits when the
+  // number is taken.
+  int fds[2];
+  if (pipe(fds) != 0) return false;
+  const std::string display = ":" + std::to_string(number);
+  server_.emplace(Strings{xvfb, display, "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                          "1024x768x24", "-nolisten", "tcp"},
+                  XEnvironment(":0"));
+  close(fds[1]);
+  char buf[16] = {};
+  const ssize_t got = server_->ok() ? read(fds[0], buf, sizeof buf - 1) : 0;
+  close(fds[0]);
+  if (got <= 0 || display != ":" + std::string(buf, buf + std::strcspn(buf, "\n"))) {
+    server_.reset();
+    return false;
+  }
+  display_ = display;
+  return true;
+}
+
 bool XvfbServer::Start(std::string& why) {
   const std::string xvfb = FindInPath("Xvfb");
   if (xvfb.empty()) {
     why = "Xvfb is not installed (scripts/setup.sh installs it)";
     return false;
   }
-  // The display number comes back through a pipe (-displayfd).
-  int fds[2];
-  if (pipe(fds) != 0) {
-    why = "no pipe";
-    return false;
-  }
-  server_.emplace(Strings{xvfb, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
-                          "-nolisten", "tcp"},
-                  XEnvironment(":0"));
-  close(fds[1]);
-  char buf[16] = {};
-  const ssize_t got = server_->ok() ? read(fds[0], buf, sizeof buf - 1) : 0;
-  close(fds[0]);
-  if (got <= 0) {
-    why = "Xvfb did not start";
-    return false;
-  }
-  display_ = ":" + std::string(buf, buf + std::strcspn(buf, "\n"));
-  return true;
+  // Not Xvfb's own search (-displayfd alone): servers searching from 0 at once, or one ending
+  // on a number while another takes it, unlink each other's sockets. A number drawn from a
+  // wide range is almost never one that another server uses or has just left.
+  std::random_device seed;
+  std::mt19937 draw(seed());
+  std::uniform_int_distribution<unsigned> numbers(1000, 29999);
+  for (int attempt = 0; attempt < 8; ++attempt)
+    if (StartOn(xvfb, numbers(draw))) return true;
+  why = "Xvfb did not start";
+  return false;
 }

@@ -31,7 +31,7 @@ class Child {
   pid_t pid_ = -1;
 };
 
-// An Xvfb of 1024 x 768 at 24 bits on a display number it picks itself, so that parallel
+// An Xvfb of 1024 x 768 at 24 bits on a display number of its own among many, so that parallel
 // runs never clash.
 class XvfbServer {
  public:
@@ -40,6 +40,9 @@ class XvfbServer {
   const std::string& display() const { return display_; }
 
  private:
+  // Starts Xvfb on `number`; false when it did not come up there.
+  bool StartOn(const std::string& xvfb, unsigned number);
+
   std::optional<Child> server_;
   std::string display_;
 };
