@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "tests/support/qt_threads_ended.h"
 #include "tests/viewer/xvfb_process.h"
 
 std::string g_no_x_reason;
@@ -32,5 +33,5 @@ int main(int argc, char** argv) {
   }
   std::error_code ec;
   std::filesystem::remove_all(runtime, ec);
-  return status;
+  return QtThreadsEnded(status);
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "tests/support/qt_threads_ended.h"
 #include "tests/support/test_files.h"
 #include "tests/viewer/screen_test.h"
 #include "tests/viewer/xvfb_process.h"
@@ -34,7 +35,11 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     if (!listing) std::fprintf(stderr, "no X server for the screen tests: %s\n", why.c_str());
   }
-  QApplication app(argc, argv);
-  testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  int status = 0;
+  {
+    QApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    status = RUN_ALL_TESTS();
+  }
+  return QtThreadsEnded(status);
 }
