@@ -42,7 +42,7 @@ enum ControlId {
 };
 
 // "IDD_CONFIGURE_BWCC" in tab order.
-constexpr ControlSpec kControls[] = {
+constexpr ControlRow kControls[] = {
     {idOk, ControlKind::kDefaultPush, kSlideSetOk, 208, 16, 35, 14},
     {idCancel, ControlKind::kPush, kSlideSetCancel, 208, 43, 35, 14},
     {idBrowse, ControlKind::kPush, kSlideSetBrowse, 208, 119, 35, 14},

@@ -1,5 +1,5 @@
 // The picture named on the command line, read on a thread of its own while the window system
-// starts, for the first open of that file to take. The read is speculative: when it had
+// starts, for the first open of that file to take. The read is a guess made ahead: when it had
 // anything to say (a box it asked for), when the pixel limit or the screen then in force ask
 // for another result, or when another file is opened, it is dropped and the file read again as
 // usual, boxes and all.

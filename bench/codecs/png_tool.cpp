@@ -37,15 +37,15 @@ void Put(const char* path, const std::vector<uint8_t>& bytes) {
 // 45 members of 8 bits, stored rows, from about 140 x 100 to 280 x 200 pixels, and one of
 // 640 x 400 among them: about 1.6 MB.
 std::vector<uint8_t> BenchMovie() {
-  movie_fixture::MovieSpec spec;
+  movie_fixture::MovieLayout layout;
   for (int i = 0; i < 45; ++i) {
-    movie_fixture::BitmapSpec b;
+    movie_fixture::BitmapLayout b;
     b.coded = false;
     b.width = static_cast<uint16_t>(i == 30 ? 640 : 140 + (i * 37) % 140);
     b.height = static_cast<uint16_t>(i == 30 ? 400 : 100 + (i * 23) % 100);
-    spec.bitmaps.push_back(b);
+    layout.bitmaps.push_back(b);
   }
-  return movie_fixture::BuildMovie(spec);
+  return movie_fixture::BuildMovie(layout);
 }
 
 int Usage() {

@@ -15,8 +15,8 @@ namespace {
 int Make(const char* path, size_t megabytes) {
   std::FILE* f = std::fopen(path, "wb");
   if (!f) return 1;
-  movie_fixture::MovieSpec movie;
-  movie_fixture::BitmapSpec b;
+  movie_fixture::MovieLayout movie;
+  movie_fixture::BitmapLayout b;
   b.width = 300;
   b.height = 300;
   movie.bitmaps = {b, b};

@@ -14,7 +14,7 @@ namespace {
 
 using K = ControlKind;
 constexpr int kDialogWidth = 194, kDialogHeight = 72;
-constexpr ControlSpec kControls[] = {
+constexpr ControlRow kControls[] = {
     {-1, K::kFrame, nullptr, 3, 5, 188, 44},
     {TDispGauge1Dlg::idText, K::kCentredLabel, "", 17, 13, 162, 8},
     {2, K::kDefaultPush, "Cancel", 72, 54, 50, 14},

@@ -61,7 +61,7 @@ constexpr OutputFormatEntry kOutputFormats[] = {
 };
 
 // The resource's controls in tab order; the output format buttons follow 716 from their table.
-constexpr ControlSpec kControls[] = {
+constexpr ControlRow kControls[] = {
     {-1, K::kLabel, "入力画像", 27, 4, 60, 8},
     {-1, K::kLabel, "出力画像", 170, 4, 60, 8},
     {-1, K::kFrame, nullptr, 5, 15, 104, 170},
@@ -262,13 +262,14 @@ bool TImgChage1Dlg::SaveSection() {
 void TImgChage1Dlg::BuildControls() {
   const DialogUnits du(font());
   setFixedSize(du.X(kDialogWidth), du.Y(kDialogHeight));
-  std::vector<ControlSpec> specs(std::begin(kControls), std::end(kControls));
-  const auto group = std::find_if(specs.begin(), specs.end(), [](auto& c) { return c.id == 716; });
-  size_t at = static_cast<size_t>(group - specs.begin()) + 1;
+  std::vector<ControlRow> controls(std::begin(kControls), std::end(kControls));
+  const auto group =
+      std::find_if(controls.begin(), controls.end(), [](auto& c) { return c.id == 716; });
+  size_t at = static_cast<size_t>(group - controls.begin()) + 1;
   for (const OutputFormatEntry& f : kOutputFormats)
-    specs.insert(specs.begin() + static_cast<ptrdiff_t>(at++),
-                 ControlSpec{f.id, K::kRadio, f.text, f.x, f.y, f.w, f.h});
-  controls_.Build(this, specs, du);
+    controls.insert(controls.begin() + static_cast<ptrdiff_t>(at++),
+                    ControlRow{f.id, K::kRadio, f.text, f.x, f.y, f.w, f.h});
+  controls_.Build(this, controls, du);
   for (const OutputFormatEntry& f : kOutputFormats)
     controls_.Get<QAbstractButton>(f.id)->setAutoExclusive(true);
 

@@ -29,7 +29,7 @@ QFont DialogFont(const QStringList& families) {
   return font;
 }
 
-QWidget* MakeControl(QWidget* dialog, const ControlSpec& c) {
+QWidget* MakeControl(QWidget* dialog, const ControlRow& c) {
   const QString text = QString::fromUtf8(c.text ? c.text : "");
   switch (c.kind) {
     case ControlKind::kLabel:
@@ -84,9 +84,9 @@ QFont MinchoDialogFont() {
   return DialogFont({"ＭＳ 明朝", "MS Mincho", "IPAMincho", "IPAexMincho", "IPAGothic"});
 }
 
-void DialogControls::Build(QWidget* dialog, std::span<const ControlSpec> specs,
+void DialogControls::Build(QWidget* dialog, std::span<const ControlRow> controls,
                            const DialogUnits& units) {
-  for (const ControlSpec& c : specs) {
+  for (const ControlRow& c : controls) {
     QWidget* w = MakeControl(dialog, c);
     // A drop-down list's height is that of its open list; the closed box is one line high.
     const int h =

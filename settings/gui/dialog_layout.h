@@ -40,7 +40,7 @@ enum class ControlKind {
 };
 
 // One control of a dialog resource; id -1 for the unnamed statics.
-struct ControlSpec {
+struct ControlRow {
   int id;
   ControlKind kind;
   const char* text;  // UTF-8; "&" marks the mnemonic, "&&" a literal ampersand
@@ -51,7 +51,7 @@ struct ControlSpec {
 // their object name, so that tests find them.
 class DialogControls {
  public:
-  void Build(QWidget* dialog, std::span<const ControlSpec> specs, const DialogUnits& units);
+  void Build(QWidget* dialog, std::span<const ControlRow> controls, const DialogUnits& units);
   template <typename W>
   W* Get(int id) const {
     const auto it = by_id_.find(id);

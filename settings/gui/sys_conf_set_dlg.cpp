@@ -19,7 +19,7 @@ using D = TSysConfSetDlg;
 constexpr int kDialogWidth = 201, kDialogHeight = 257;
 
 // The resource's controls in tab order; the edit texts are placeholders that set-up replaces.
-constexpr ControlSpec kControls[] = {
+constexpr ControlRow kControls[] = {
     {-1, K::kGroup, "ＪＰＥＧの保存", 5, 7, 145, 54},
     {-1, K::kLabel, "品質:", 8, 27, 21, 8},
     {D::idQuality, K::kEdit, "75", 33, 25, 16, 12},
@@ -106,7 +106,7 @@ TSysConfSetDlg::TSysConfSetDlg(QWidget* parent, const char* resource, TViewSetti
   setFixedSize(du.X(kDialogWidth), du.Y(kDialogHeight));
   controls_.Build(this, kControls, du);
   for (int id : kPaletteRadios) controls_.Get<QAbstractButton>(id)->setAutoExclusive(true);
-  for (const ControlSpec& c : kControls)
+  for (const ControlRow& c : kControls)
     if (c.kind == K::kEdit) controls_.Get<QLineEdit>(c.id)->setMaxLength(kEditChars);
   controls_.Get<QAbstractButton>(idToolbar)->setEnabled(toolbar_enabled);
   connect(controls_.Get<QPushButton>(1), &QPushButton::clicked, this, &TSysConfSetDlg::CmOk);

@@ -367,9 +367,9 @@ TEST_F(BrowseMovie, FilesArrivingDuringAMessageBoxWaitForTheOpen) {
 TEST_F(BrowseMovie, EmptyMembersNeverCrash) {
   for (int depth : {1, 8, 16, 32}) {
     SCOPED_TRACE(depth);
-    movie_fixture::MovieSpec desc;
+    movie_fixture::MovieLayout desc;
     for (uint16_t w : {uint16_t{11}, uint16_t{0}, uint16_t{12}}) {
-      movie_fixture::BitmapSpec b;
+      movie_fixture::BitmapLayout b;
       b.width = w;
       b.height = w ? 9 : 0;
       b.depth = depth;
@@ -471,10 +471,10 @@ TEST_F(BrowseMovie, ACastOfNoBitmapsIsAnEmptyMovie) {
   const std::string before = WriteBmp("before.bmp", 40);
   view()->OpenImageFile(before);
   // A cast of one palette member and no bitmap.
-  movie_fixture::MovieSpec spec;
-  spec.palettes.push_back({{{10, 20, 30}, {40, 50, 60}}});
+  movie_fixture::MovieLayout layout;
+  layout.palettes.push_back({{{10, 20, 30}, {40, 50, 60}}});
   const std::string empty = dir_.file("empty.cst");
-  WriteAll(empty, movie_fixture::BuildMovie(spec));
+  WriteAll(empty, movie_fixture::BuildMovie(layout));
   boxes_.clear();
   view()->OpenImageFile(empty);
   ASSERT_EQ(boxes_.count(), 1u);

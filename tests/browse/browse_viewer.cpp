@@ -123,10 +123,10 @@ bool BrowseViewerTest::MenuEmpty() const {
 
 std::string BrowseViewerTest::WriteMovie(const std::string& name, int count, int first_width,
                                          bool big_endian) {
-  movie_fixture::MovieSpec desc;
+  movie_fixture::MovieLayout desc;
   desc.big_endian = big_endian;
   for (int k = 0; k < count; ++k) {
-    movie_fixture::BitmapSpec b;
+    movie_fixture::BitmapLayout b;
     b.width = static_cast<uint16_t>(first_width + k);
     b.height = 9;
     desc.bitmaps.push_back(b);
@@ -138,11 +138,11 @@ std::string BrowseViewerTest::WriteMovie(const std::string& name, int count, int
 
 std::string BrowseViewerTest::WriteProjector(const std::string& name,
                                              const std::vector<int>& counts) {
-  movie_fixture::ProjectorSpec desc;
+  movie_fixture::ProjectorLayout desc;
   for (size_t m = 0; m < counts.size(); ++m) {
-    movie_fixture::MovieSpec movie;
+    movie_fixture::MovieLayout movie;
     for (int k = 0; k < counts[m]; ++k) {
-      movie_fixture::BitmapSpec b;
+      movie_fixture::BitmapLayout b;
       b.width = static_cast<uint16_t>(10 * (m + 2) + static_cast<size_t>(k));
       b.height = 9;
       movie.bitmaps.push_back(b);

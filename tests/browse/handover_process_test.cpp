@@ -139,15 +139,15 @@ namespace {
 // A file handed over while the first copy browses a movie is kept, and opens when browsing
 // ends; its name holds characters that the old code page cannot.
 TEST_F(TwoCopies, FileHandedOverWhileBrowsingOpensWhenBrowsingEnds) {
-  movie_fixture::MovieSpec spec;
+  movie_fixture::MovieLayout layout;
   for (int w : {300, 310}) {
-    movie_fixture::BitmapSpec b;
+    movie_fixture::BitmapLayout b;
     b.width = static_cast<uint16_t>(w);
     b.height = 260;
-    spec.bitmaps.push_back(b);
+    layout.bitmaps.push_back(b);
   }
   const std::string movie = dir_.file("m.dir");
-  WriteAll(movie, movie_fixture::BuildMovie(spec));
+  WriteAll(movie, movie_fixture::BuildMovie(layout));
   QImage img(72, 40, QImage::Format_RGB888);
   img.fill(qRgb(30, 160, 30));
   const std::string cafe = dir_.file("café ü.jpg");

@@ -3,9 +3,9 @@
 #include "tests/fixtures/movie_fixture.h"
 
 std::vector<uint8_t> BuildMovie(const std::vector<TestMember>& members, uint32_t base) {
-  movie_fixture::MovieSpec movie;
+  movie_fixture::MovieLayout movie;
   for (const TestMember& m : members) {
-    movie_fixture::BitmapSpec b;
+    movie_fixture::BitmapLayout b;
     b.width = m.width;
     b.height = m.height;
     b.coded = false;

@@ -83,22 +83,22 @@ size_t OpaqueAgreeWithBmp(const Converted& c) {
 }
 
 TEST(PngOutput, MemberAlphaIsKeptWhenItVariesAndAUniformPlaneGivesRgb) {
-  using movie_fixture::BitmapSpec;
-  BitmapSpec varied;
+  using movie_fixture::BitmapLayout;
+  BitmapLayout varied;
   varied.depth = 32, varied.width = 6, varied.height = 5;
   for (uint32_t i = 0; i < 30; ++i)
     varied.pixels.push_back((i % 3 == 0 ? 0xFFu : i * 8) << 24 | (0x102030u * (i + 1) & 0xFFFFFF));
-  BitmapSpec zeros = varied;  // the alpha bytes of Director 6 members are 0
+  BitmapLayout zeros = varied;  // the alpha bytes of Director 6 members are 0
   for (uint32_t& p : zeros.pixels) p &= 0xFFFFFF;
   for (const bool coded : {true, false}) {
     SCOPED_TRACE(coded ? "coded rows" : "stored rows");
     TempDir temp;
     varied.coded = zeros.coded = coded;
-    movie_fixture::MovieSpec spec;
-    spec.bitmaps = {varied};
-    WriteAll(temp.file("alpha.dir"), movie_fixture::BuildMovie(spec));
-    spec.bitmaps = {zeros};
-    WriteAll(temp.file("plain.dir"), movie_fixture::BuildMovie(spec));
+    movie_fixture::MovieLayout layout;
+    layout.bitmaps = {varied};
+    WriteAll(temp.file("alpha.dir"), movie_fixture::BuildMovie(layout));
+    layout.bitmaps = {zeros};
+    WriteAll(temp.file("plain.dir"), movie_fixture::BuildMovie(layout));
     MessageRecorder boxes;
     const Converted alpha = ConvertBoth(temp, temp.file("alpha.dir"));
     EXPECT_EQ(ReadRgba(alpha.png).colour_type, SPNG_COLOR_TYPE_TRUECOLOR_ALPHA);

@@ -156,19 +156,19 @@ TEST(Lumoraconv, JpegsAreTurnedUprightUnlessKeepOrientation) {
 
 // Members of flat colours, 24-bit: the largest is red and a later one of the same area blue.
 std::vector<uint8_t> ThumbnailMovie() {
-  movie_fixture::MovieSpec spec;
+  movie_fixture::MovieLayout layout;
   const struct {
     uint16_t w, h;
     uint32_t colour;
   } members[] = {
       {40, 20, 0x00FF00}, {300, 200, 0xFF0000}, {90, 90, 0x808080}, {200, 300, 0x0000FF}};
   for (const auto& m : members) {
-    movie_fixture::BitmapSpec b;
+    movie_fixture::BitmapLayout b;
     b.depth = 24, b.width = m.w, b.height = m.h;
     b.pixels.assign(size_t{m.w} * m.h, m.colour);
-    spec.bitmaps.push_back(b);
+    layout.bitmaps.push_back(b);
   }
-  return movie_fixture::BuildMovie(spec);
+  return movie_fixture::BuildMovie(layout);
 }
 
 TEST(Lumoraconv, ThumbnailIsTheLargestMemberFittedToTheSize) {

@@ -6,11 +6,11 @@
 #include "tests/movie/movie_test_util.h"
 #include "tests/support/message_recorder.h"
 
-using movie_fixture::BitmapSpec;
+using movie_fixture::BitmapLayout;
 using movie_fixture::BuildMovie;
 using movie_fixture::Colour;
-using movie_fixture::MovieSpec;
-using movie_fixture::PaletteSpec;
+using movie_fixture::MovieLayout;
+using movie_fixture::PaletteLayout;
 using movie_fixture::PixelsOf;
 
 namespace {
@@ -33,7 +33,7 @@ Rgb Expected(int depth, uint32_t v, const RgbQuad* table) {
   }
 }
 
-void ExpectPicture(const Picture& p, const BitmapSpec& b, const RgbQuad* table) {
+void ExpectPicture(const Picture& p, const BitmapLayout& b, const RgbQuad* table) {
   ASSERT_EQ(p.width(), b.width);
   ASSERT_EQ(p.height(), b.height);
   EXPECT_EQ(p.bits(), b.depth >= 16 ? 24 : 8);
@@ -58,9 +58,9 @@ class DecodeTable : public testing::TestWithParam<DepthCase> {};
 TEST_P(DecodeTable, DecodesThePixelsOfEveryDepth) {
   const DepthCase& c = GetParam();
   for (bool be : {true, false}) {
-    MovieSpec m;
+    MovieLayout m;
     m.big_endian = be;
-    BitmapSpec b;
+    BitmapLayout b;
     b.depth = c.depth;
     b.coded = c.coded;
     b.extended = c.extended;
@@ -102,7 +102,7 @@ struct Decoded {
   OpenedMovie movie;
   DibSlot slot;
   int result;
-  Decoded(const MovieSpec& m, int choice, const std::string& program_dir = "") : movie(m) {
+  Decoded(const MovieLayout& m, int choice, const std::string& program_dir = "") : movie(m) {
     result = movie.list.count() == 1
                  ? DecodeCastBitmap(0, slot, movie.list, movie.file, choice,
                                     program_dir.empty() ? movie.dir.path().string() : program_dir)
@@ -111,15 +111,15 @@ struct Decoded {
   Picture picture() const { return Picture(slot.get()); }
 };
 
-MovieSpec OneMember(BitmapSpec b, std::vector<PaletteSpec> palettes = {}) {
-  MovieSpec m;
+MovieLayout OneMember(BitmapLayout b, std::vector<PaletteLayout> palettes = {}) {
+  MovieLayout m;
   m.palettes = std::move(palettes);
   m.bitmaps.push_back(std::move(b));
   return m;
 }
 
-BitmapSpec Pixels(int depth, uint16_t w, uint16_t h, std::vector<uint32_t> px) {
-  BitmapSpec b;
+BitmapLayout Pixels(int depth, uint16_t w, uint16_t h, std::vector<uint32_t> px) {
+  BitmapLayout b;
   b.depth = depth;
   b.width = w;
   b.height = h;
@@ -132,7 +132,7 @@ BitmapSpec Pixels(int depth, uint16_t w, uint16_t h, std::vector<uint32_t> px) {
 TEST(CastBitmap, SixteenBitChannelsWidenToTheFullRange) {
   for (bool coded : {true, false}) {
     SCOPED_TRACE(coded);
-    BitmapSpec b = Pixels(16, 4, 1, {0x7FFF, 0x7C00, 0x0000, 3 << 10 | 16 << 5 | 1});
+    BitmapLayout b = Pixels(16, 4, 1, {0x7FFF, 0x7C00, 0x0000, 3 << 10 | 16 << 5 | 1});
     b.coded = coded;
     Decoded d(OneMember(b), palBuiltin1);
     ASSERT_EQ(d.result, 0);
@@ -144,7 +144,7 @@ TEST(CastBitmap, SixteenBitChannelsWidenToTheFullRange) {
 }
 
 TEST(CastBitmap, TwentyFourBitPlanes) {
-  BitmapSpec b = Pixels(24, 2, 1, {});
+  BitmapLayout b = Pixels(24, 2, 1, {});
   b.raw_bitd = {10, 20, 30, 40, 50, 60};  // stored: 6 bytes = row bytes x height
   b.coded = false;
   Decoded d(OneMember(b), palBuiltin1);
@@ -154,7 +154,7 @@ TEST(CastBitmap, TwentyFourBitPlanes) {
 }
 
 TEST(CastBitmap, CodedPixelsAreIndexesWithoutInversion) {
-  BitmapSpec b = Pixels(8, 128, 1, {});
+  BitmapLayout b = Pixels(8, 128, 1, {});
   b.raw_bitd = {0x81, 0x00};  // 128 copies of 0
   Decoded d(OneMember(b), palBuiltin1);
   ASSERT_EQ(d.result, 0);
@@ -162,10 +162,10 @@ TEST(CastBitmap, CodedPixelsAreIndexesWithoutInversion) {
 }
 
 TEST(CastBitmap, ColourTableEntriesInStoredOrder) {
-  PaletteSpec pal;
+  PaletteLayout pal;
   for (int i = 0; i < 16; ++i)
     pal.colours.push_back(Colour{uint8_t(i * 16), uint8_t(255 - i), uint8_t(i)});
-  BitmapSpec b = Pixels(8, 16, 1, {});
+  BitmapLayout b = Pixels(8, 16, 1, {});
   for (uint32_t i = 0; i < 16; ++i) b.pixels.push_back(i);
   b.palette = 1;
   Decoded d(OneMember(b, {pal}), palBuiltin2);
@@ -179,8 +179,8 @@ TEST(CastBitmap, ColourTableEntriesInStoredOrder) {
 }
 
 TEST(CastBitmap, ColourTableServesLowDepthsToo) {
-  PaletteSpec pal{{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12}}};
-  BitmapSpec b = Pixels(2, 4, 1, {0, 1, 2, 3});
+  PaletteLayout pal{{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12}}};
+  BitmapLayout b = Pixels(2, 4, 1, {0, 1, 2, 3});
   b.palette = 1;
   Decoded d(OneMember(b, {pal}), palBuiltin1);
   ASSERT_EQ(d.result, 0);
@@ -207,7 +207,7 @@ TEST(CastBitmap, PaletteNumberThenUserChoice) {
   };
   for (const PaletteCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "id " << c.id << " choice " << c.choice);
-    BitmapSpec b = Pixels(8, 2, 1, {0, 200});
+    BitmapLayout b = Pixels(8, 2, 1, {0, 200});
     b.palette = c.id;
     Decoded d(OneMember(b), c.choice);
     ASSERT_EQ(d.result, 0);
@@ -223,7 +223,7 @@ TEST(CastBitmap, LowDepthsTakeTheirNamedTableElseSystemWin) {
     int16_t table_id;
   } cases[] = {{4, -1, -1}, {4, -7, -7}, {4, -6, -101}, {2, 0, 0}, {2, -2, -101}, {4, 3, -101}};
   for (const auto& c : cases) {
-    BitmapSpec b = Pixels(c.depth, 4, 1, {0, 1, 2, 3});
+    BitmapLayout b = Pixels(c.depth, 4, 1, {0, 1, 2, 3});
     b.palette = c.id;
     Decoded d(OneMember(b), palBuiltin2);
     ASSERT_EQ(d.result, 0);
@@ -234,9 +234,9 @@ TEST(CastBitmap, LowDepthsTakeTheirNamedTableElseSystemWin) {
 
 TEST(CastBitmap, MissingPaletteFileIsReportedForEveryMember) {
   MessageRecorder boxes;
-  BitmapSpec b = Pixels(8, 2, 1, {0, 1});
+  BitmapLayout b = Pixels(8, 2, 1, {0, 1});
   b.palette = -2;
-  MovieSpec m = OneMember(b);
+  MovieLayout m = OneMember(b);
   m.bitmaps.push_back(b);
   OpenedMovie o(m);
   for (size_t i = 0; i < 2; ++i) {
@@ -255,7 +255,7 @@ TEST(CastBitmap, ShortPaletteFileFillsItsEntries) {
   std::vector<uint8_t> file(64);
   for (size_t i = 0; i < 64; ++i) file[i] = static_cast<uint8_t>(i + 1);
   WriteAll(prog.file("paldata1.dat"), file);
-  BitmapSpec b = Pixels(8, 2, 1, {0, 15});
+  BitmapLayout b = Pixels(8, 2, 1, {0, 15});
   Decoded d(OneMember(b), palFile, prog.path().string() + "/");
   ASSERT_EQ(d.result, 0);
   const Picture p = d.picture();
@@ -273,7 +273,7 @@ TEST(CastBitmap, InstalledProgramReadsTheShippedPaletteFileUnlessOneLiesBesideIt
   std::filesystem::create_directories(data);
   std::vector<uint8_t> shipped(1024, 0x11), beside(1024, 0x22);
   WriteAll((data / "paldata1.dat").string(), shipped);
-  BitmapSpec b = Pixels(8, 2, 1, {0, 1});
+  BitmapLayout b = Pixels(8, 2, 1, {0, 1});
   Decoded from_data(OneMember(b), palFile, bin.string());
   ASSERT_EQ(from_data.result, 0);
   EXPECT_EQ(from_data.picture().at(0, 0), (Rgb{0x11, 0x11, 0x11}));
@@ -286,9 +286,9 @@ TEST(CastBitmap, InstalledProgramReadsTheShippedPaletteFileUnlessOneLiesBesideIt
 TEST(CastBitmap, ShortCodedDataReadsOnIntoTheFollowingBytes) {
   // The coded data covers the first row only; the rest come from the bytes after the chunk
   // (here the next chunk's header and data) until the file ends.
-  BitmapSpec b = Pixels(8, 4, 3, {});
+  BitmapLayout b = Pixels(8, 4, 3, {});
   b.raw_bitd = {0xFD, 0x07};
-  MovieSpec m = OneMember(b);
+  MovieLayout m = OneMember(b);
   std::vector<uint8_t> bytes = BuildMovie(m);
   OpenedMovie o(bytes);
   ASSERT_EQ(o.list.count(), 1u);
@@ -308,7 +308,7 @@ TEST(CastBitmap, ShortCodedDataReadsOnIntoTheFollowingBytes) {
 }
 
 TEST(CastBitmap, UnsupportedDepthGivesAnEmptyEightBitPicture) {
-  BitmapSpec b = Pixels(5, 3, 2, {});
+  BitmapLayout b = Pixels(5, 3, 2, {});
   b.raw_bitd = {0x81, 0x33};
   Decoded d(OneMember(b), palBuiltin2);
   ASSERT_EQ(d.result, 0);
@@ -318,7 +318,7 @@ TEST(CastBitmap, UnsupportedDepthGivesAnEmptyEightBitPicture) {
 }
 
 TEST(CastBitmap, NarrowRowBytesReadMissingBytesAsZero) {
-  BitmapSpec b = Pixels(16, 4, 1, {0x7FFF, 0x7FFF, 0x7FFF, 0x7FFF});
+  BitmapLayout b = Pixels(16, 4, 1, {0x7FFF, 0x7FFF, 0x7FFF, 0x7FFF});
   b.row_bytes = 4;  // two pixels' worth
   b.coded = false;
   Decoded d(OneMember(b), palBuiltin1);
@@ -329,7 +329,7 @@ TEST(CastBitmap, NarrowRowBytesReadMissingBytesAsZero) {
 
 TEST(CastBitmap, AllocationFailureKeepsTheCallersPicture) {
   MessageRecorder boxes;
-  BitmapSpec b = Pixels(24, 200, 200, {});
+  BitmapLayout b = Pixels(24, 200, 200, {});
   OpenedMovie o(OneMember(b));
   DibSlot slot(AllocDibBlock(8, 1, 1));
   const LmHandle before = slot.get();
@@ -353,9 +353,9 @@ TEST(CastBitmap, UnreadableColourTable) {
 }
 
 TEST(CastBitmap, LongColourTableUsesTheFirst256Entries) {
-  PaletteSpec pal;
+  PaletteLayout pal;
   for (int i = 0; i < 300; ++i) pal.colours.push_back(Colour{uint8_t(i), 0, 0});
-  BitmapSpec b = Pixels(8, 1, 1, {255});
+  BitmapLayout b = Pixels(8, 1, 1, {255});
   b.palette = 1;
   Decoded d(OneMember(b, {pal}), palBuiltin1);
   ASSERT_EQ(d.result, 0);

@@ -3,17 +3,17 @@
 #include "tests/movie/movie_test_util.h"
 #include "tests/support/message_recorder.h"
 
-using movie_fixture::BitmapSpec;
+using movie_fixture::BitmapLayout;
 using movie_fixture::BuildMovie;
-using movie_fixture::MovieSpec;
-using movie_fixture::PaletteSpec;
+using movie_fixture::MovieLayout;
+using movie_fixture::PaletteLayout;
 
 namespace {
 
 constexpr char kNoMap[] = "mmappチャンク, keypチャンク がありません!!";
 
-BitmapSpec Bitmap(uint16_t w, uint16_t h, int depth = 8) {
-  BitmapSpec b;
+BitmapLayout Bitmap(uint16_t w, uint16_t h, int depth = 8) {
+  BitmapLayout b;
   b.width = w;
   b.height = h;
   b.depth = depth;
@@ -32,34 +32,34 @@ std::vector<Size> Sizes(const CastBitmapList& l) {
 
 struct ListCase {
   const char* name;
-  MovieSpec desc;
+  MovieLayout desc;
   CastSizeFilter filter;
   int result;
   std::vector<uint16_t> widths;  // of the listed members, in order
   size_t boxes;
 };
 
-MovieSpec Movie(std::vector<BitmapSpec> bitmaps) {
-  MovieSpec m;
+MovieLayout Movie(std::vector<BitmapLayout> bitmaps) {
+  MovieLayout m;
   m.bitmaps = std::move(bitmaps);
   return m;
 }
 
 template <typename F>
-MovieSpec With(MovieSpec m, F f) {
+MovieLayout With(MovieLayout m, F f) {
   f(m);
   return m;
 }
 
-BitmapSpec HeaderLen(BitmapSpec b, int len) {
+BitmapLayout HeaderLen(BitmapLayout b, int len) {
   b.header_len = len;
   return b;
 }
-BitmapSpec Short(BitmapSpec b) {
+BitmapLayout Short(BitmapLayout b) {
   b.extended = false;
   return b;
 }
-BitmapSpec Info(BitmapSpec b, uint16_t info) {
+BitmapLayout Info(BitmapLayout b, uint16_t info) {
   b.info_len = info;
   return b;
 }
@@ -81,27 +81,27 @@ std::vector<ListCase> ListCases() {
        0},
       {"last two key entries go unread",
        With(Movie({Bitmap(3, 3), Bitmap(4, 4), Bitmap(5, 5)}),
-            [](MovieSpec& m) { m.filler_keys = 0; }),
+            [](MovieLayout& m) { m.filler_keys = 0; }),
        all,
        0,
        {3},
        0},
       {"one filler key leaves the last bitmap unread",
        With(Movie({Bitmap(3, 3), Bitmap(4, 4), Bitmap(5, 5)}),
-            [](MovieSpec& m) { m.filler_keys = 1; }),
+            [](MovieLayout& m) { m.filler_keys = 1; }),
        all,
        0,
        {3, 4},
        0},
       {"key table as last map entry is never seen",
-       With(Movie({Bitmap(3, 3)}), [](MovieSpec& m) { m.key_last_in_map = true; }),
+       With(Movie({Bitmap(3, 3)}), [](MovieLayout& m) { m.key_last_in_map = true; }),
        all,
        mvNotMovie,
        {},
        1},
       {"key table after the second cast table is not seen",
        With(Movie({Bitmap(3, 3)}),
-            [](MovieSpec& m) {
+            [](MovieLayout& m) {
               m.cast_tables = 2;
               m.key_after_second_cast = true;
             }),
@@ -110,20 +110,20 @@ std::vector<ListCase> ListCases() {
        {},
        1},
       {"no key table",
-       With(Movie({Bitmap(3, 3)}), [](MovieSpec& m) { m.omit_key = true; }),
+       With(Movie({Bitmap(3, 3)}), [](MovieLayout& m) { m.omit_key = true; }),
        all,
        mvNotMovie,
        {},
        1},
       {"no cast table fails without a box",
-       With(Movie({Bitmap(3, 3)}), [](MovieSpec& m) { m.omit_cast = true; }),
+       With(Movie({Bitmap(3, 3)}), [](MovieLayout& m) { m.omit_cast = true; }),
        all,
        mvListFailed,
        {},
        0},
       {"members without their bitmap chunk",
        With(Movie({Bitmap(3, 3), Bitmap(4, 4)}),
-            [](MovieSpec& m) { m.bitmaps[0].omit_bitd = true; }),
+            [](MovieLayout& m) { m.bitmaps[0].omit_bitd = true; }),
        all,
        0,
        {4},
@@ -176,7 +176,7 @@ TEST_P(ListTable, ListsTheExpectedMembers) {
   for (bool be : {true, false}) {
     SCOPED_TRACE(be ? "RIFX" : "XFIR");
     MessageRecorder boxes;
-    MovieSpec desc = c.desc;
+    MovieLayout desc = c.desc;
     desc.big_endian = be;
     OpenedMovie m(desc, c.filter);
     EXPECT_EQ(m.result, c.result);
@@ -198,12 +198,12 @@ INSTANTIATE_TEST_SUITE_P(Movies, ListTable, testing::ValuesIn(ListCases()),
                            return n;
                          });
 
-MovieSpec AllKinds() {
-  MovieSpec m;
-  m.palettes.push_back(PaletteSpec{{{1, 2, 3}, {4, 5, 6}}});
+MovieLayout AllKinds() {
+  MovieLayout m;
+  m.palettes.push_back(PaletteLayout{{{1, 2, 3}, {4, 5, 6}}});
   for (int depth : {1, 2, 4, 8, 16, 24, 32}) {
     for (bool extended : {true, false}) {
-      BitmapSpec b = Bitmap(static_cast<uint16_t>(depth + 3), 5, depth);
+      BitmapLayout b = Bitmap(static_cast<uint16_t>(depth + 3), 5, depth);
       b.extended = extended;
       b.palette = depth == 8 ? 1 : -1;
       b.info_len = extended ? 20 : 0;
@@ -214,7 +214,7 @@ MovieSpec AllKinds() {
 }
 
 TEST(CastList, LittleEndianMovieListsWhatItsBigEndianTwinLists) {
-  MovieSpec le = AllKinds();
+  MovieLayout le = AllKinds();
   le.big_endian = false;
   OpenedMovie big(AllKinds()), little(le);
   ASSERT_EQ(big.result, 0);
@@ -248,9 +248,9 @@ TEST(CastList, HeaderFieldsOfBothLayouts) {
 }
 
 TEST(CastList, PaletteLinks) {
-  MovieSpec m;
-  m.palettes.push_back(PaletteSpec{{{9, 9, 9}}});
-  BitmapSpec linked = Bitmap(4, 4), beyond = Bitmap(5, 5), to_bitmap = Bitmap(6, 6);
+  MovieLayout m;
+  m.palettes.push_back(PaletteLayout{{{9, 9, 9}}});
+  BitmapLayout linked = Bitmap(4, 4), beyond = Bitmap(5, 5), to_bitmap = Bitmap(6, 6);
   linked.palette = 1;
   beyond.palette = 99;    // more than the cast table holds
   to_bitmap.palette = 2;  // a member with no colour table
@@ -264,10 +264,10 @@ TEST(CastList, PaletteLinks) {
 
 TEST(CastList, OnlyTheFirstCastTableIsUsed) {
   // The second table lists the members in reverse: through it member 1 would be a bitmap.
-  MovieSpec m;
+  MovieLayout m;
   m.cast_tables = 2;
-  m.palettes.push_back(PaletteSpec{{{9, 9, 9}}});
-  BitmapSpec a = Bitmap(4, 4), b = Bitmap(5, 5);
+  m.palettes.push_back(PaletteLayout{{{9, 9, 9}}});
+  BitmapLayout a = Bitmap(4, 4), b = Bitmap(5, 5);
   a.palette = b.palette = 1;
   m.bitmaps = {a, b};
   OpenedMovie o(m);
@@ -278,9 +278,9 @@ TEST(CastList, OnlyTheFirstCastTableIsUsed) {
 }
 
 TEST(CastList, CapacitiesStopAppending) {
-  MovieSpec m;
-  for (int i = 0; i < 1030; ++i) m.palettes.push_back(PaletteSpec{{{1, 1, 1}}});
-  BitmapSpec first = Bitmap(1, 1);
+  MovieLayout m;
+  for (int i = 0; i < 1030; ++i) m.palettes.push_back(PaletteLayout{{{1, 1, 1}}});
+  BitmapLayout first = Bitmap(1, 1);
   first.palette = 1;
   m.bitmaps.push_back(first);
   for (int i = 0; i < 8200; ++i) m.bitmaps.push_back(Bitmap(1, 1));
@@ -293,7 +293,7 @@ TEST(CastList, CapacitiesStopAppending) {
 }
 
 TEST(CastList, ChunksOutsideTheFileAreLeftOut) {
-  MovieSpec m = Movie({Bitmap(3, 3), Bitmap(4, 4)});
+  MovieLayout m = Movie({Bitmap(3, 3), Bitmap(4, 4)});
   std::vector<uint8_t> bytes = BuildMovie(m);
   OpenedMovie whole(bytes);
   ASSERT_EQ(whole.list.count(), 2u);

@@ -62,6 +62,6 @@ struct OpenedMovie {
     WriteAll(path, bytes);
     result = OpenCastList(path, file, list, quiet, filter);
   }
-  explicit OpenedMovie(const movie_fixture::MovieSpec& desc, CastSizeFilter filter = {0, 0})
+  explicit OpenedMovie(const movie_fixture::MovieLayout& desc, CastSizeFilter filter = {0, 0})
       : OpenedMovie(movie_fixture::BuildMovie(desc), filter) {}
 };

@@ -7,17 +7,17 @@
 
 #include "tests/movie/movie_test_util.h"
 
-using movie_fixture::BitmapSpec;
-using movie_fixture::MovieSpec;
+using movie_fixture::BitmapLayout;
+using movie_fixture::MovieLayout;
 
 namespace {
 
-MovieSpec Movie(bool big_endian) {
-  MovieSpec m;
+MovieLayout Movie(bool big_endian) {
+  MovieLayout m;
   m.big_endian = big_endian;
   for (int depth : {1, 4, 8, 16, 24, 32}) {
     for (bool coded : {true, false}) {
-      BitmapSpec b;
+      BitmapLayout b;
       b.width = 21;
       b.height = 7;
       b.depth = depth;

@@ -6,18 +6,18 @@
 #include "tests/movie/movie_test_util.h"
 #include "tests/support/message_recorder.h"
 
-using movie_fixture::BitmapSpec;
+using movie_fixture::BitmapLayout;
 using movie_fixture::BuildProjector;
-using movie_fixture::MovieSpec;
-using movie_fixture::ProjectorSpec;
+using movie_fixture::MovieLayout;
+using movie_fixture::ProjectorLayout;
 
 namespace {
 
-MovieSpec Movie(bool be, std::vector<uint16_t> widths) {
-  MovieSpec m;
+MovieLayout Movie(bool be, std::vector<uint16_t> widths) {
+  MovieLayout m;
   m.big_endian = be;
   for (uint16_t w : widths) {
-    BitmapSpec b;
+    BitmapLayout b;
     b.width = w;
     b.height = 6;
     m.bitmaps.push_back(b);
@@ -27,7 +27,7 @@ MovieSpec Movie(bool be, std::vector<uint16_t> widths) {
 
 TEST(Projector, FindsEveryMovieAndNoFalseTagShowsABox) {
   MessageRecorder boxes;
-  ProjectorSpec desc;
+  ProjectorLayout desc;
   desc.movies = {Movie(true, {3, 4}), Movie(false, {5}), Movie(true, {0})};  // the last lists none
   const movie_fixture::Projector p = BuildProjector(desc);
   ASSERT_GE(p.false_tags.size(), 4u);
@@ -49,7 +49,7 @@ TEST(Projector, FindsEveryMovieAndNoFalseTagShowsABox) {
 }
 
 TEST(Projector, DecodesMembersOfAMovieFurtherIntoTheFile) {
-  ProjectorSpec desc;
+  ProjectorLayout desc;
   desc.movies = {Movie(false, {7})};
   const movie_fixture::Projector p = BuildProjector(desc);
   TempDir dir;
@@ -101,7 +101,7 @@ TEST(Projector, FalseCandidatesCostASmallReadEach) {
 }
 
 TEST(Projector, ListingShowsEachMovie) {
-  ProjectorSpec desc;
+  ProjectorLayout desc;
   desc.movies = {Movie(true, {3}), Movie(false, {4, 5})};
   const movie_fixture::Projector p = BuildProjector(desc);
   TempDir dir;

@@ -5,18 +5,18 @@
 #include "tests/movie/movie_test_util.h"
 #include "tests/support/message_recorder.h"
 
-using movie_fixture::BitmapSpec;
-using movie_fixture::MovieSpec;
-using movie_fixture::PaletteSpec;
+using movie_fixture::BitmapLayout;
+using movie_fixture::MovieLayout;
+using movie_fixture::PaletteLayout;
 
 namespace {
 
-MovieSpec Mixed(bool be) {
-  MovieSpec m;
+MovieLayout Mixed(bool be) {
+  MovieLayout m;
   m.big_endian = be;
-  m.palettes.push_back(PaletteSpec{{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}});
+  m.palettes.push_back(PaletteLayout{{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}});
   for (int depth : {1, 4, 8, 16, 24, 32}) {
-    BitmapSpec b;
+    BitmapLayout b;
     b.depth = depth;
     b.width = 9;
     b.height = 4;

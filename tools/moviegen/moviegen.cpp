@@ -8,7 +8,7 @@
 #include "tests/fixtures/movie_fixture.h"
 #include "tests/fixtures/sample_movies.h"
 
-using movie_fixture::MovieSpec;
+using movie_fixture::MovieLayout;
 
 namespace {
 
@@ -30,8 +30,8 @@ int main(int argc, char** argv) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
 
-  const movie_fixture::ProjectorSpec projector = movie_fixture::SampleProjector();
-  const MovieSpec& movie = projector.movies.front();
+  const movie_fixture::ProjectorLayout projector = movie_fixture::SampleProjector();
+  const MovieLayout& movie = projector.movies.front();
 
   const auto dir_path = dir / "sample.dir", exe_path = dir / "sample.exe";
   if (!Write(dir_path, movie_fixture::BuildMovie(movie)) ||
