@@ -4,12 +4,12 @@
 //   lumora_jpeg_tool read IN.jpg          ReadJpegFile in the converter's mode (24 bits)
 //   lumora_jpeg_tool write IN.ppm OUT.jpg WriteJpegFile at quality 75 from a PPM picture
 // read and write print the microseconds of the codec call alone ("codec_us N").
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
 
+#include "bench/codecs/codec_timer.h"
 #include "image/jpeg_file.h"
 #include "tests/fixtures/jpeg_fixture.h"
 
@@ -35,17 +35,6 @@ DibSlot ReadPpm(const char* path) {
   return slot;
 }
 
-template <typename F>
-int Timed(F&& call) {
-  const auto t0 = std::chrono::steady_clock::now();
-  const int result = call();
-  const auto t1 = std::chrono::steady_clock::now();
-  std::printf("codec_us %lld\n",
-              static_cast<long long>(
-                  std::chrono::duration_cast<std::chrono::microseconds>(t1 - t0).count()));
-  return result == 1 ? 0 : 1;
-}
-
 int Usage() {
   std::fprintf(stderr,
                "usage: lumora_jpeg_tool photo OUT.ppm W H | read IN.jpg | write IN.ppm OUT.jpg\n");
@@ -66,13 +55,13 @@ int main(int argc, char** argv) {
   }
   if (verb == "read" && argc == 3) {
     DibSlot slot;
-    return Timed([&] { return ReadJpegFile(argv[2], slot, kJpegConverter, 24); });
+    return TimedCodecCall([&] { return ReadJpegFile(argv[2], slot, kJpegConverter, 24) == 1; });
   }
   if (verb == "write" && argc == 4) {
     const DibSlot slot = ReadPpm(argv[2]);
     if (!slot) return 1;
     const TDib dib(slot.get(), false);
-    return Timed([&] { return WriteJpegFile(dib, argv[3], JpegWriteOptions{}); });
+    return TimedCodecCall([&] { return WriteJpegFile(dib, argv[3], JpegWriteOptions{}) == 1; });
   }
   return Usage();
 }

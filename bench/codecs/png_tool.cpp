@@ -5,28 +5,17 @@
 //   lumora_png_tool read IN.png           ReadPngFile
 //   lumora_png_tool movie OUT.dir         writes a movie of 45 bitmap members for the thumbnailer
 // read and write print the microseconds of the codec call alone ("codec_us N").
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
 
+#include "bench/codecs/codec_timer.h"
 #include "image/bmp_file.h"
 #include "image/png_file.h"
 #include "tests/fixtures/jpeg_fixture.h"
 #include "tests/fixtures/movie_fixture.h"
 
 namespace {
-
-template <typename F>
-int Timed(F&& call) {
-  const auto t0 = std::chrono::steady_clock::now();
-  const bool ok = call();
-  const auto t1 = std::chrono::steady_clock::now();
-  std::printf("codec_us %lld\n",
-              static_cast<long long>(
-                  std::chrono::duration_cast<std::chrono::microseconds>(t1 - t0).count()));
-  return ok ? 0 : 1;
-}
 
 void Put(const char* path, const std::vector<uint8_t>& bytes) {
   std::ofstream(path, std::ios::binary)
@@ -69,11 +58,11 @@ int main(int argc, char** argv) {
     DibSlot slot;
     if (ReadBmpFile(argv[2], slot) != 1) return 1;
     const TDib dib(slot.get(), false);
-    return Timed([&] { return WritePngFile(dib, argv[3]); });
+    return TimedCodecCall([&] { return WritePngFile(dib, argv[3]); });
   }
   if (verb == "read" && argc == 3) {
     DibSlot slot;
-    return Timed([&] { return ReadPngFile(argv[2], slot, true) == 1; });
+    return TimedCodecCall([&] { return ReadPngFile(argv[2], slot, true) == 1; });
   }
   if (verb == "movie" && argc == 3) {
     Put(argv[2], BenchMovie());
