@@ -1,5 +1,5 @@
-// GoogleTest main for the dialog tests: one QApplication, the offscreen platform unless another
-// is asked for.
+// GoogleTest main for the Qt tests: one QApplication, the offscreen platform unless another is
+// asked for.
 #include <gtest/gtest.h>
 
 #include <QApplication>
