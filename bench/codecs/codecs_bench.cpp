@@ -6,13 +6,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
 #include <jpeglib.h>
 
 #include "image/jpeg_file.h"
 #include "image/pcd_file.h"
+#include "tests/fixtures/file_bytes.h"
 #include "tests/fixtures/jpeg_fixture.h"
 #include "tests/fixtures/pcd_fixture.h"
 
@@ -24,12 +24,6 @@ std::string TempPath(const char* name) {
   return (std::filesystem::temp_directory_path() / name).string();
 }
 
-void Save(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
-}
-
 // The photograph at quality 75 with the library's defaults, as cjpeg writes it.
 const std::string& PhotoJpeg() {
   static const std::string path = [] {
@@ -37,7 +31,7 @@ const std::string& PhotoJpeg() {
     f.width = kWidth, f.height = kHeight, f.quality = 75;
     f.samples = PhotoRgb(kWidth, kHeight);
     const std::string p = TempPath("lumora-bench-photo.jpg");
-    Save(p, EncodeJpeg(f));
+    WriteFileBytes(p, EncodeJpeg(f));
     return p;
   }();
   return path;
@@ -133,7 +127,7 @@ void BM_ReadPcdBase(benchmark::State& state) {
   PcdFixture f;
   f.packs[0] = PatternPcdPlanes(0);
   const std::string path = TempPath("lumora-bench.pcd");
-  Save(path, MakePcd(f));
+  WriteFileBytes(path, MakePcd(f));
   for (auto _ : state) {
     DibSlot slot;
     if (ReadPcdFile(path, slot, 0, 1) != 1) state.SkipWithError("read");

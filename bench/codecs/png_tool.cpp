@@ -6,22 +6,16 @@
 //   lumora_png_tool movie OUT.dir         writes a movie of 45 bitmap members for the thumbnailer
 // read and write print the microseconds of the codec call alone ("codec_us N").
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 #include "bench/codecs/codec_timer.h"
 #include "image/bmp_file.h"
 #include "image/png_file.h"
+#include "tests/fixtures/file_bytes.h"
 #include "tests/fixtures/jpeg_fixture.h"
 #include "tests/fixtures/movie_fixture.h"
 
 namespace {
-
-void Put(const char* path, const std::vector<uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
-}
 
 // 45 members of 8 bits, stored rows, from about 140 x 100 to 280 x 200 pixels, and one of
 // 640 x 400 among them: about 1.6 MB.
@@ -65,8 +59,7 @@ int main(int argc, char** argv) {
     return TimedCodecCall([&] { return ReadPngFile(argv[2], slot, true) == 1; });
   }
   if (verb == "movie" && argc == 3) {
-    Put(argv[2], BenchMovie());
-    return 0;
+    return WriteFileBytes(argv[2], BenchMovie()) ? 0 : 1;
   }
   return Usage();
 }

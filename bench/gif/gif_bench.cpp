@@ -11,6 +11,7 @@
 
 #include "gifdecode/picdecode.h"
 #include "platform/message_box.h"
+#include "tests/fixtures/file_bytes.h"
 #include "tests/fixtures/gif_fixture.h"
 
 namespace fs = std::filesystem;
@@ -65,9 +66,7 @@ class Files {
     const auto bytes =
         GifWriter(image.width, image.height).GlobalTable(GifTestPalette(256)).Image(image).Bytes();
     const std::string path = (dir_ / name).string();
-    FILE* f = std::fopen(path.c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
+    if (!WriteFileBytes(path, bytes)) std::fprintf(stderr, "cannot write %s\n", path.c_str());
     return {path, size_t{w} * h};
   }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/fixtures/file_bytes.h"
 #include "tests/fixtures/gif_fixture.h"
 
 namespace {
@@ -91,10 +92,7 @@ bool Write(const std::string& path, unsigned w, unsigned h, bool dither, bool sm
   image.pixels = Quantise(w, h, dither, smooth);
   const auto bytes =
       GifWriter(image.width, image.height).GlobalTable(CubePalette()).Image(image).Bytes();
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return std::fclose(f) == 0 && ok;
+  return WriteFileBytes(path, bytes);
 }
 
 }  // namespace

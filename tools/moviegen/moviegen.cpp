@@ -5,21 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/fixtures/file_bytes.h"
 #include "tests/fixtures/movie_fixture.h"
 #include "tests/fixtures/sample_movies.h"
 
 using movie_fixture::MovieLayout;
 
-namespace {
-
-bool Write(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
-  std::FILE* f = std::fopen(path.string().c_str(), "wb");
-  if (!f) return false;
-  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return std::fclose(f) == 0 && ok;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -34,8 +26,8 @@ int main(int argc, char** argv) {
   const MovieLayout& movie = projector.movies.front();
 
   const auto dir_path = dir / "sample.dir", exe_path = dir / "sample.exe";
-  if (!Write(dir_path, movie_fixture::BuildMovie(movie)) ||
-      !Write(exe_path, movie_fixture::BuildProjector(projector).bytes)) {
+  if (!WriteFileBytes(dir_path.string(), movie_fixture::BuildMovie(movie)) ||
+      !WriteFileBytes(exe_path.string(), movie_fixture::BuildProjector(projector).bytes)) {
     std::fprintf(stderr, "moviegen: cannot write to %s\n", dir.string().c_str());
     return 1;
   }
