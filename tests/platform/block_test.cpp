@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -9,7 +10,9 @@
 namespace {
 
 TEST(Block, IsZeroFilledAlignedAndKnowsItsSize) {
-  for (const size_t size : {size_t{0}, size_t{1}, size_t{40}, size_t{4097}, size_t{1} << 20}) {
+  // The last two are faulted in by several threads, in spans that do not divide evenly.
+  for (const size_t size : {size_t{0}, size_t{1}, size_t{40}, size_t{4097}, size_t{1} << 20,
+                            size_t{16} << 20, (size_t{40} << 20) + 4097}) {
     SCOPED_TRACE(size);
     LmHandle b = lm_block_alloc(size);
     ASSERT_NE(b, nullptr);
@@ -17,7 +20,7 @@ TEST(Block, IsZeroFilledAlignedAndKnowsItsSize) {
     auto* p = static_cast<unsigned char*>(lm_block_lock(b));
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % alignof(std::max_align_t), 0u);
-    for (size_t i = 0; i < size; ++i) ASSERT_EQ(p[i], 0) << i;
+    EXPECT_EQ(std::find_if(p, p + size, [](unsigned char c) { return c != 0; }), p + size);
     if (size) std::memset(p, 0xAB, size);  // the whole size is writable
     EXPECT_EQ(lm_block_lock(b), p) << "blocks never move";
     lm_block_unlock(b);
