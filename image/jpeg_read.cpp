@@ -30,6 +30,8 @@ struct ReadJob {
   uint8_t* top_row;
   uint32_t stride;
   int orientation;  // of the EXIF block, 1 when none
+  bool upright;
+  JpegReadObserver* observer;
 };
 
 bool ShowsMessages(const ReadJob& job) {
@@ -164,6 +166,13 @@ int OrientationOf(const jpeg_decompress_struct& cinfo) {
   return 1;
 }
 
+// Orientations 5 to 8 swap the sides.
+void TellSize(const jpeg_decompress_struct& cinfo, const ReadJob& job) {
+  const bool swapped = job.upright && job.orientation >= 5;
+  job.observer->OnSize(swapped ? cinfo.output_height : cinfo.output_width,
+                       swapped ? cinfo.output_width : cinfo.output_height);
+}
+
 // The libjpeg calls. No local here has a destructor: the library's error routine longjmps
 // back into this frame. 1 on success, 0 on failure.
 int Decode(ReadJob* job) {
@@ -186,6 +195,7 @@ int Decode(ReadJob* job) {
   job->orientation = OrientationOf(cinfo);
   ChooseOutput(cinfo, *job);
   jpeg_calc_output_dimensions(&cinfo);
+  if (job->observer) TellSize(cinfo, *job);
   if (!AllocateBlock(cinfo, *job)) {
     jpeg_destroy_decompress(&cinfo);
     return 0;
@@ -206,7 +216,8 @@ int Decode(ReadJob* job) {
 
 }  // namespace
 
-int ReadJpegFile(const std::string& path, DibSlot& slot, int mode, int screen_bits, bool upright) {
+int ReadJpegFile(const std::string& path, DibSlot& slot, int mode, int screen_bits, bool upright,
+                 JpegReadObserver* observer) {
   std::FILE* file = OpenRegularFileStream(path);
   if (!file) {
     if (mode != kJpegSlideShow) ShowJpegCantOpen(path);
@@ -217,7 +228,7 @@ int ReadJpegFile(const std::string& path, DibSlot& slot, int mode, int screen_bi
     std::fclose(file);
     return 0;
   }
-  ReadJob job{file, &slot, mode, screen_bits, nullptr, nullptr, nullptr, 0, 1};
+  ReadJob job{file, &slot, mode, screen_bits, nullptr, nullptr, nullptr, 0, 1, upright, observer};
   const int ok = Decode(&job);
   lm_block_unlock(job.stored);
   std::fclose(file);

@@ -20,9 +20,30 @@ void EarlyRead::Start(const std::string& path) {
   path_ = path;
   thread_ = std::thread([this] {
     lm_mute_boxes_on_this_thread(1);
-    result_ = ReadJpegFile(path_, picture_, kJpegViewer, kTrueColourScreen);
+    result_ = ReadJpegFile(path_, picture_, kJpegViewer, kTrueColourScreen, true, this);
     boxes_ = lm_muted_box_count();
+    Finish();
   });
+}
+
+void EarlyRead::OnSize(uint32_t width, uint32_t height) {
+  const std::lock_guard lock(mutex_);
+  size_ = PictureSize{width, height};
+  told_.notify_all();
+}
+
+void EarlyRead::Finish() {
+  const std::lock_guard lock(mutex_);
+  done_ = true;
+  told_.notify_all();
+}
+
+std::optional<PictureSize> EarlyRead::ShownSize(const std::string& path) {
+  if (!thread_.joinable() || path != path_) return std::nullopt;
+  std::unique_lock lock(mutex_);
+  told_.wait(lock, [this] { return size_ || done_; });
+  if (!size_ || !lm_pixels_allowed(size_->width, size_->height)) return std::nullopt;
+  return size_;
 }
 
 DibSlot EarlyRead::Take(const std::string& path, int screen_bits) {

@@ -5,12 +5,22 @@
 // usual, boxes and all.
 #pragma once
 
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
+#include "image/jpeg_file.h"
 #include "image/packed_dib.h"
 
-class EarlyRead {
+// A picture's width and height in pixels.
+struct PictureSize {
+  uint32_t width = 0, height = 0;
+};
+
+class EarlyRead : private JpegReadObserver {
  public:
   EarlyRead() = default;
   EarlyRead(const EarlyRead&) = delete;
@@ -25,13 +35,25 @@ class EarlyRead {
   // `screen_bits` shows it as read (above 8 bits). An empty slot otherwise, and on every later
   // call.
   DibSlot Take(const std::string& path, int screen_bits);
+  // The size the picture of `path` will be shown at, as soon as the read knows it (waiting for
+  // its header, not its pixels), for the window to take its size before it shows. None when
+  // no read of `path` is under way or was taken, the read failed before its header, or the
+  // picture is beyond the pixel limit.
+  std::optional<PictureSize> ShownSize(const std::string& path);
 
  private:
+  void OnSize(uint32_t width, uint32_t height) override;
+  void Finish();
+
   std::thread thread_;
   std::string path_;
   DibSlot picture_;
   int result_ = 0;
   unsigned boxes_ = 0;
+  std::mutex mutex_;  // guards what follows, told by the reading thread
+  std::condition_variable told_;
+  std::optional<PictureSize> size_;
+  bool done_ = false;
 };
 
 // The one early read of the program, of the file named on its command line.

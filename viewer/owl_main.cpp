@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "resources/resources.h"
+#include "viewer/early_read.h"
 #include "viewer/frame.h"
 #include "viewer/program_values.h"
 #include "viewer/view_window.h"
@@ -29,6 +30,10 @@ void TBmpViewApp::InitMainWindow(ViewerServices* services) {
 void TBmpViewApp::InitInstance(ViewerServices* services) {
   InitMainWindow(services);
   frame_->show();
+  // A photo being read gives the frame its size now, in the same requests as the showing: the
+  // first paint is at that size, and the picture when it comes does not resize the frame.
+  if (const auto size = CommandLineRead().ShownSize(CmdLineFile))
+    frame_->Client()->FitFrameAhead(size->width, size->height);
   frame_->Client()->SetupWindow();
   frame_->Client()->setAcceptDrops(true);
 }

@@ -36,6 +36,11 @@ class TBmpViewWindow : public QAbstractScrollArea, private BrowseView {
 
   // Set-up once the frame exists: the hand-over to a running copy, or the command-line file.
   void SetupWindow();
+  // Gives the frame the size a picture of `width` x `height` will take before the picture is
+  // in, so that a frame shown now is not resized when it comes.
+  void FitFrameAhead(uint32_t width, uint32_t height) {
+    FitFrameToImage(static_cast<int>(width), static_cast<int>(height), zoom_mode_);
+  }
   // False while browsing; closes the help window that the help commands opened.
   bool CanClose();
 

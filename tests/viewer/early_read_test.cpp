@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
+#include <utility>
 
 #include "image/jpeg_file.h"
 #include "platform/block.h"
@@ -14,13 +16,15 @@
 
 namespace {
 
-std::string PhotoJpeg(const TempDir& dir, const std::string& name) {
+// A 64 x 48 photo, with an EXIF orientation when `orientation` is above 1.
+std::string PhotoJpeg(const TempDir& dir, const std::string& name, int orientation = 1) {
   JpegFixture f;
   f.width = 64;
   f.height = 48;
   f.samples = PhotoRgb(f.width, f.height);
   const std::string path = dir.file(name);
-  WriteAll(path, EncodeJpeg(f));
+  const std::vector<uint8_t> jpeg = EncodeJpeg(f);
+  WriteAll(path, orientation > 1 ? WithApp1(jpeg, ExifPayload(orientation)) : jpeg);
   return path;
 }
 
@@ -79,6 +83,47 @@ TEST(EarlyRead, DropsTheReadWhenTheOpenMustReadItself) {
     if (c.block_limit) lm_block_set_limit(old_room);
     EXPECT_EQ(boxes.count(), 0u);
   }
+}
+
+// The size comes from the header, turned as the picture will be; the picture still follows.
+TEST(EarlyRead, TellsTheShownSizeOfTheFileItReads) {
+  TempDir dir;
+  struct Case {
+    const char* name;
+    int orientation;
+    bool other_path;
+    uint64_t max_pixels;
+    std::optional<PictureSize> want;
+  };
+  const Case cases[] = {
+      {"as stored", 1, false, 0, PictureSize{64, 48}},
+      {"a quarter turn", 6, false, 0, PictureSize{48, 64}},
+      {"another file", 1, true, 0, std::nullopt},
+      {"over the pixel limit", 1, false, 64 * 47, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = PhotoJpeg(dir, std::string(c.name) + ".jpg", c.orientation);
+    EarlyRead read;
+    read.Start(path);
+    const uint64_t old_limit = lm_set_max_pixels(c.max_pixels);
+    const std::optional<PictureSize> got = read.ShownSize(c.other_path ? dir.file("x.jpg") : path);
+    lm_set_max_pixels(old_limit);
+    ASSERT_EQ(got.has_value(), c.want.has_value());
+    if (got) {
+      EXPECT_EQ(std::pair(got->width, got->height), std::pair(c.want->width, c.want->height));
+    }
+    if (c.max_pixels == 0) {
+      EXPECT_TRUE(read.Take(path, 24));
+    }
+  }
+  EarlyRead none;
+  EXPECT_FALSE(none.ShownSize(dir.file("as stored.jpg")));
+  const std::string bad = dir.file("bad.jpg");
+  WriteAll(bad, std::vector<uint8_t>{0xFF, 0xD8, 0xFF, 0xD9});  // ends before any header
+  EarlyRead failed;
+  failed.Start(bad);
+  EXPECT_FALSE(failed.ShownSize(bad));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTest>
 #include <QToolButton>
 
 #include "slideshow/img_cont1_dlg.h"
@@ -75,6 +76,39 @@ TEST_F(ScreenTest, NavigationDialogHasRoomForItsCaption) {
                        2 * dialog.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &dialog);
     EXPECT_GE(dialog.width(), needed) << count;
     dialog.close();
+  }
+}
+
+// A frame sized ahead (as for a photo still being read when the frame shows) is not resized
+// again when the picture comes, whether the picture fits the screen or not.
+TEST_F(ScreenTest, FrameSizedAheadKeepsItsSizeWhenThePictureComes) {
+  struct Resizes : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      count += e->type() == QEvent::Resize;
+      return false;
+    }
+  };
+  for (const QSize size : {QSize(300, 200), QSize(1500, 1100), QSize(320, 240)}) {
+    SCOPED_TRACE(size.width());
+    // As at the start: shown, then sized ahead before any event is handled.
+    frame()->hide();
+    view()->ReleaseImage();
+    frame()->show();
+    view()->FitFrameAhead(static_cast<uint32_t>(size.width()),
+                          static_cast<uint32_t>(size.height()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame()));
+    Settle();
+    const QSize ahead = frame()->size();
+    Resizes resizes;
+    frame()->installEventFilter(&resizes);
+    const std::string name = "p" + std::to_string(size.width()) + ".jpg";
+    view()->OpenImageFile(Write(name, Gradient(size.width(), size.height()), "JPEG"));
+    Settle();
+    frame()->removeEventFilter(&resizes);
+    ASSERT_EQ(view()->Document().ImageWidth(), size.width());
+    EXPECT_EQ(frame()->size(), ahead);
+    EXPECT_EQ(resizes.count, 0);
   }
 }
 
