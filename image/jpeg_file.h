@@ -16,6 +16,12 @@ class JpegReadObserver {
   // The picture's size as the read will return it (turned when it turns), once its header is
   // read; a read that fails before that does not call it.
   virtual void OnSize(uint32_t width, uint32_t height) = 0;
+  // The block the rows are read into, in the slot by now with its header and colour table
+  // written, when those rows are what the read returns (no turn follows). It lives as long
+  // as the slot holds it.
+  virtual void OnBlock(LmHandle /*block*/) {}
+  // After OnBlock: `rows` rows from the top are in the block, never written again by the read.
+  virtual void OnRows(uint32_t /*rows*/) {}
 };
 
 // 1 on success, 0 on failure (slot by the handle convention). `screen_bits` is the screen's bits

@@ -32,6 +32,7 @@ struct ReadJob {
   int orientation;  // of the EXIF block, 1 when none
   bool upright;
   JpegReadObserver* observer;
+  bool rows_told;  // the observer follows the rows
 };
 
 bool ShowsMessages(const ReadJob& job) {
@@ -125,6 +126,11 @@ void FillColorTable(const jpeg_decompress_struct& cinfo, const ReadJob& job) {
   }
 }
 
+// The rows read so far, for an observer of the block's rows.
+void TellRows(const jpeg_decompress_struct& cinfo, const ReadJob& job) {
+  if (job.rows_told) job.observer->OnRows(cinfo.output_scanline);
+}
+
 void ReadDirect(jpeg_decompress_struct& cinfo, const ReadJob& job) {
   JSAMPROW rows[kRowsPerRead];
   while (cinfo.output_scanline < cinfo.output_height) {
@@ -132,6 +138,7 @@ void ReadDirect(jpeg_decompress_struct& cinfo, const ReadJob& job) {
     const JDIMENSION n = std::min<JDIMENSION>(kRowsPerRead, cinfo.output_height - first);
     for (JDIMENSION i = 0; i < n; ++i) rows[i] = job.top_row - size_t{first + i} * job.stride;
     jpeg_read_scanlines(&cinfo, rows, n);
+    TellRows(cinfo, job);
   }
 }
 
@@ -154,6 +161,7 @@ void ReadFourComponents(jpeg_decompress_struct& cinfo, const ReadJob& job) {
         out[2] = static_cast<uint8_t>(((in[0] ^ flip) * k + 127) / 255);
       }
     }
+    TellRows(cinfo, job);
   }
 }
 
@@ -205,6 +213,11 @@ int Decode(ReadJob* job) {
   job->slot->reset(job->pending);
   job->stored = job->pending;
   job->pending = nullptr;
+  // A turned picture gets a block of its own at the end: its rows are not told.
+  if (job->observer && !(job->upright && job->orientation > 1)) {
+    job->rows_told = true;
+    job->observer->OnBlock(job->stored);
+  }
   if (cinfo.output_components == 4)
     ReadFourComponents(cinfo, *job);
   else
@@ -228,7 +241,18 @@ int ReadJpegFile(const std::string& path, DibSlot& slot, int mode, int screen_bi
     std::fclose(file);
     return 0;
   }
-  ReadJob job{file, &slot, mode, screen_bits, nullptr, nullptr, nullptr, 0, 1, upright, observer};
+  ReadJob job{.file = file,
+              .slot = &slot,
+              .mode = mode,
+              .screen_bits = screen_bits,
+              .pending = nullptr,
+              .stored = nullptr,
+              .top_row = nullptr,
+              .stride = 0,
+              .orientation = 1,
+              .upright = upright,
+              .observer = observer,
+              .rows_told = false};
   const int ok = Decode(&job);
   lm_block_unlock(job.stored);
   std::fclose(file);

@@ -11,7 +11,7 @@
 struct LmBlock {
   size_t size;
   size_t mapped; /* bytes mapped with mmap, 0 for the heap */
-  int locks;
+  _Atomic int locks; /* views on other threads lock and unlock too */
   /* Keeps the data aligned for any pixel type. */
   max_align_t data[];
 };
@@ -102,12 +102,15 @@ size_t lm_block_size(LmHandle block) {
 
 void* lm_block_lock(LmHandle block) {
   if (!block) return NULL;
-  block->locks++;
+  atomic_fetch_add(&block->locks, 1);
   return block->data;
 }
 
 void lm_block_unlock(LmHandle block) {
-  if (block && block->locks > 0) block->locks--;
+  if (!block) return;
+  int locks = atomic_load(&block->locks);
+  while (locks > 0 && !atomic_compare_exchange_weak(&block->locks, &locks, locks - 1)) {
+  }
 }
 
 size_t lm_block_set_limit(size_t max_bytes) {

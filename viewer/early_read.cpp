@@ -1,5 +1,7 @@
 #include "viewer/early_read.h"
 
+#include <utility>
+
 #include "image/file_kind.h"
 #include "image/jpeg_file.h"
 #include "platform/message_box.h"
@@ -32,10 +34,24 @@ void EarlyRead::OnSize(uint32_t width, uint32_t height) {
   told_.notify_all();
 }
 
+void EarlyRead::OnBlock(LmHandle block) {
+  const std::lock_guard lock(mutex_);
+  block_ = block;
+  told_.notify_all();
+}
+
+void EarlyRead::OnRows(uint32_t rows) {
+  const std::lock_guard lock(mutex_);
+  rows_ = rows;
+  told_.notify_all();
+}
+
+// The end is told under the lock, so that CallAtEnd can take the function back for good.
 void EarlyRead::Finish() {
   const std::lock_guard lock(mutex_);
   done_ = true;
   told_.notify_all();
+  if (on_end_) std::exchange(on_end_, nullptr)();
 }
 
 std::optional<PictureSize> EarlyRead::ShownSize(const std::string& path) {
@@ -49,6 +65,7 @@ std::optional<PictureSize> EarlyRead::ShownSize(const std::string& path) {
 DibSlot EarlyRead::Take(const std::string& path, int screen_bits) {
   if (!thread_.joinable()) return {};
   thread_.join();
+  block_ = nullptr;  // the reading thread has ended: no lock needed
   DibSlot picture = std::move(picture_);
   if (path != path_ || result_ != 1 || boxes_ != 0 || screen_bits <= 8 || !picture) return {};
   const TDib view(picture.get(), false);
@@ -61,4 +78,28 @@ DibSlot EarlyRead::Take(const std::string& path, int screen_bits) {
 EarlyRead& CommandLineRead() {
   static EarlyRead read;
   return read;
+}
+
+LmHandle EarlyRead::ArrivingBlock(const std::string& path, int screen_bits) {
+  if (!thread_.joinable() || path != path_ || screen_bits <= 8) return nullptr;
+  std::unique_lock lock(mutex_);
+  told_.wait(lock, [this] { return block_ || done_; });
+  if (!block_ || !size_ || !lm_pixels_allowed(size_->width, size_->height)) return nullptr;
+  return block_;
+}
+
+uint32_t EarlyRead::RowsIn(uint32_t rows) {
+  std::unique_lock lock(mutex_);
+  told_.wait(lock, [&] { return rows_ >= rows || done_; });
+  return rows_;
+}
+
+void EarlyRead::CallAtEnd(std::function<void()> on_end) {
+  std::unique_lock lock(mutex_);
+  if (on_end && (done_ || !thread_.joinable())) {
+    lock.unlock();
+    on_end();
+    return;
+  }
+  on_end_ = std::move(on_end);
 }

@@ -2,11 +2,12 @@
 // starts, for the first open of that file to take. The read is a guess made ahead: when it had
 // anything to say (a box it asked for), when the pixel limit or the screen then in force ask
 // for another result, or when another file is opened, it is dropped and the file read again as
-// usual, boxes and all.
+// usual, boxes and all. Until it is taken, the rows it has read can be painted.
 #pragma once
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -41,8 +42,23 @@ class EarlyRead : private JpegReadObserver {
   // picture is beyond the pixel limit.
   std::optional<PictureSize> ShownSize(const std::string& path);
 
+  // The block the read of `path` fills, for painting the rows that are in before the read
+  // ends (RowsIn); it lives until Take. Waits until the block is made or the read ends. Null
+  // when Take would not hand the picture over for what is known now (another file, a screen
+  // of 8 or fewer bits, beyond the pixel limit), when the picture is turned once read, or
+  // after Take.
+  LmHandle ArrivingBlock(const std::string& path, int screen_bits);
+  // Waits until `rows` rows from the top of that block are in or the read ends; the rows in.
+  uint32_t RowsIn(uint32_t rows);
+  // `on_end` runs on the reading thread as the read ends, or at once when it has ended or
+  // none was started. An empty function takes a waiting one back: once this returns, it does
+  // not run.
+  void CallAtEnd(std::function<void()> on_end);
+
  private:
   void OnSize(uint32_t width, uint32_t height) override;
+  void OnBlock(LmHandle block) override;
+  void OnRows(uint32_t rows) override;
   void Finish();
 
   std::thread thread_;
@@ -53,7 +69,10 @@ class EarlyRead : private JpegReadObserver {
   std::mutex mutex_;  // guards what follows, told by the reading thread
   std::condition_variable told_;
   std::optional<PictureSize> size_;
+  LmHandle block_ = nullptr;  // told by OnBlock, forgotten at Take
+  uint32_t rows_ = 0;
   bool done_ = false;
+  std::function<void()> on_end_;
 };
 
 // The one early read of the program, of the file named on its command line.

@@ -13,6 +13,7 @@
 #include "viewer/viewer_texts.h"
 
 void TBmpViewWindow::OpenImageFile(const std::string& path) {
+  DropArrival();
   const FileKind kind = FileKindOf(path);
   ++opening_;
   if (kind == FileKind::kMovie)
@@ -36,8 +37,7 @@ bool TBmpViewWindow::OpenStill(FileKind kind, const std::string& path) {
   doc_.SetScreenBits(ScreenBitsPerPixel);
   const BoxCounter boxes;
   // The photo named on the command line may have been read while the program started.
-  DibSlot early =
-      kind == FileKind::kJpeg ? CommandLineRead().Take(path, ScreenBitsPerPixel) : DibSlot();
+  DibSlot early = kind == FileKind::kJpeg ? early_read_->Take(path, ScreenBitsPerPixel) : DibSlot();
   const bool adopted = AdoptDib(early ? doc_.AdoptReaderResult(std::move(early))
                                       : doc_.LoadStill(kind, path, settings_.PcdSize));
   // A reader that failed without a word of its own still gets the file named.
@@ -65,6 +65,7 @@ bool TBmpViewWindow::AcceptPicture(const TDib& dib) {
 
 bool TBmpViewWindow::AdoptDib(bool adopted) {
   if (!adopted) return false;
+  DropArrival();
   FitFrameToImage(doc_.ImageWidth(), doc_.ImageHeight(), zoom_mode_);
   RealizeImagePalette(true);
   UpdateScroller();
@@ -73,6 +74,7 @@ bool TBmpViewWindow::AdoptDib(bool adopted) {
 }
 
 void TBmpViewWindow::ReleaseImage() {
+  DropArrival();
   palette_.clear();
   has_palette_ = false;
   doc_.Release();

@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <algorithm>
+#include <optional>
 
 #include "convert/gui/img_chage1_dlg.h"
 #include "image/gif_library.h"
@@ -19,13 +20,14 @@
 #include "viewer/browse_entry.h"
 #include "viewer/browse_host.h"
 #include "viewer/dib_render.h"
+#include "viewer/early_read.h"
 #include "viewer/help_window.h"
 #include "viewer/program_values.h"
 #include "viewer/user_message.h"
 #include "viewer/viewer_services.h"
 
 TBmpViewWindow::TBmpViewWindow(ViewerServices* services)
-    : services_(services ? services : &DesktopServices()) {
+    : services_(services ? services : &DesktopServices()), early_read_(&CommandLineRead()) {
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setFrameShape(QFrame::NoFrame);
@@ -54,6 +56,7 @@ TBmpViewWindow::TBmpViewWindow(ViewerServices* services)
 }
 
 TBmpViewWindow::~TBmpViewWindow() {
+  DropArrival();
   if (gif_library_) UnloadGifLibrary();
   EndBrowseDialog(session_);
 }
@@ -102,6 +105,8 @@ void TBmpViewWindow::paintEvent(QPaintEvent* e) {
   const QRect client(scroll, viewport()->size());
   const QRect exposed = e->rect().translated(scroll);
   const TDib* dib = doc_.Dib();
+  std::optional<TDib> arriving;
+  if (!dib && arrival_) dib = &arriving.emplace(arrival_, false);
   if (!dib) {
     p.fillRect(exposed, background);
   } else {
@@ -109,13 +114,13 @@ void TBmpViewWindow::paintEvent(QPaintEvent* e) {
     // the top left, the background beyond it.
     const int shift = ZoomShift(zoom_mode_);
     const QRect picture =
-        fit_pending_ ? client
-                     : QRect(0, 0, doc_.ImageWidth() >> shift, doc_.ImageHeight() >> shift);
-    const QRect part = exposed & picture;
+        fit_pending_ ? client : QRect(0, 0, dib->Width() >> shift, dib->Height() >> shift);
+    const QRect part = arriving ? RowsIn(*dib, picture, exposed & picture) : exposed & picture;
     if (!part.isEmpty())
-      p.drawImage(part.topLeft(), RenderDibArea(*dib, palette_, picture.size(),
-                                                part.translated(-picture.topLeft())));
-    for (const QRect& r : QRegion(exposed) - QRegion(picture)) p.fillRect(r, background);
+      p.drawImage(part.topLeft(),
+                  RenderDibArea(*dib, arriving ? arrival_table_ : palette_, picture.size(),
+                                part.translated(-picture.topLeft())));
+    for (const QRect& r : QRegion(exposed) - QRegion(part)) p.fillRect(r, background);
   }
   DrawBand(p);
 }
@@ -144,7 +149,7 @@ void TBmpViewWindow::HandleUserMessage(int message, uintptr_t wparam) {
   if (session_.HandleNavMessage(message, wparam)) return;
   switch (message) {
     case UM_OPENCMDFILE:
-      OpenImageFile(CmdLineFile);
+      if (!ShowArriving(CmdLineFile)) OpenImageFile(CmdLineFile);
       break;
     case UM_RUNSLIDESHOW:
       CmSlideShow();

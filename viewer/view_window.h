@@ -16,6 +16,7 @@
 #include "viewer/command_ids.h"
 #include "viewer/viewer_document.h"
 
+class EarlyRead;
 class QPrinter;
 class THelpWindow;
 class ViewerServices;
@@ -45,6 +46,10 @@ class TBmpViewWindow : public QAbstractScrollArea, private BrowseView {
   bool CanClose();
 
   void OpenImageFile(const std::string& path) override;
+  // The read ahead the command-line file is taken from (the program's own unless told).
+  void UseEarlyRead(EarlyRead& read) { early_read_ = &read; }
+  // Whether the command-line photo is shown from the rows read so far, not yet adopted.
+  bool Arriving() const { return arrival_ != nullptr; }
   bool Opening() const override { return opening_ > 0; }
   // `name` null gives "(無題)".
   void SetImageCaption(const char* name);
@@ -104,6 +109,15 @@ class TBmpViewWindow : public QAbstractScrollArea, private BrowseView {
   QSize ClientFor(int w, int h) const;
   void DrawBand(class QPainter& p) const;
 
+  // The command-line photo shown as its rows come in while the read ahead runs (false: there
+  // is no such read to show); the read's end opens the file as usual (view_arrival.cpp).
+  bool ShowArriving(const std::string& path);
+  void ArrivalEnded();
+  // Stops showing the arriving photo; every other picture change comes through here first.
+  void DropArrival();
+  // The rows of the picture painted as `picture` (the part `part` of it) that are in.
+  QRect RowsIn(const TDib& dib, const QRect& picture, const QRect& part);
+
   // A picture file of `kind`: true when it became the current picture; a failure is reported.
   bool OpenStill(FileKind kind, const std::string& path);
   // Shows what the document adopted: frame size, scroller, repaint.
@@ -157,4 +171,7 @@ class TBmpViewWindow : public QAbstractScrollArea, private BrowseView {
   int32_t help_opened_ = 0;
   bool gif_library_ = false;
   int opening_ = 0;  // depth of OpenImageFile calls under way
+  EarlyRead* early_read_;
+  LmHandle arrival_ = nullptr;     // the block of the arriving photo, owned by the read
+  QList<uint32_t> arrival_table_;  // its colour table
 };

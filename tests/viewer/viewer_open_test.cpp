@@ -1,14 +1,18 @@
 // Opening files: the dispatch by extension, the caption, the loaders' failures, the reduction
-// on palette screens, zoom and fit, painting.
+// on palette screens, zoom and fit, painting, the command-line photo shown as it is read.
 #include <QScreen>
 #include <QScrollBar>
 
 #include <filesystem>
 
 #include "image/gif_library.h"
+#include "platform/pixel_limit.h"
+#include "slideshow/browse_messages.h"
 #include "tests/fixtures/gif_fixture.h"
 #include "tests/viewer/viewer_fixture.h"
+#include "viewer/early_read.h"
 #include "viewer/program_values.h"
+#include "viewer/user_message.h"
 #include "viewer/view_path.h"
 
 namespace {
@@ -373,4 +377,79 @@ TEST_F(ViewerTest, DegenerateImagesNeverCrash) {
       if (view()->CommandEnabled(id)) view()->Command(id);
     (void)Shown();
   }
+}
+
+namespace {
+
+// A window whose command-line photo is read by `read`, started before the window is told.
+class ArrivalTest : public ViewerTest {
+ protected:
+  void TearDown() override {
+    CmdLineFile.clear();
+    ViewerTest::TearDown();
+  }
+  // Starts the read of a photo of w x h and has the window open the command-line file.
+  std::string OpenAhead(int w, int h) {
+    const std::string path = Write("photo.jpg", Gradient(w, h), "JPEG");
+    view()->UseEarlyRead(read_);
+    CmdLineFile = path;
+    read_.Start(path);
+    SendUserMessage(view(), UM_OPENCMDFILE);
+    return path;
+  }
+  // Handles events until the read has ended and the window has dealt with its end.
+  void FinishRead() {
+    read_.RowsIn(UINT32_MAX);
+    for (int i = 0; i < 50 && view()->Arriving(); ++i) Settle();
+    Settle();
+  }
+  static QImage TopLeft(const QImage& shown) { return shown.copy(0, 0, 200, 150); }
+
+  EarlyRead read_;
+};
+
+}  // namespace
+
+// The photo is painted from the rows read so far before it is adopted, and the picture the
+// read's end makes current shows the same pixels.
+TEST_F(ArrivalTest, PhotoShowsWhileReadThenBecomesThePicture) {
+  const std::string path = OpenAhead(1600, 1200);
+  ASSERT_TRUE(view()->Arriving());
+  EXPECT_TRUE(view()->Document().Empty());
+  // Painted now, without handling an event: the paint waits for the rows it shows.
+  const QImage early = view()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  FinishRead();
+  EXPECT_FALSE(view()->Arriving());
+  ASSERT_EQ(view()->Document().ImageWidth(), 1600);
+  EXPECT_EQ(view()->Document().Name(), path);
+  EXPECT_EQ(TopLeft(early), TopLeft(Shown()));
+  EXPECT_NE(TopLeft(early).pixel(199, 149), view()->palette().color(QPalette::Base).rgb());
+  EXPECT_FALSE(read_.Take(path, 24)) << "the read was taken";
+  EXPECT_EQ(boxes_.count(), 0u);
+}
+
+// Another picture opened while the photo arrives stays when the read ends.
+TEST_F(ArrivalTest, OtherPictureOpenedMeanwhileStays) {
+  OpenAhead(800, 600);
+  ASSERT_TRUE(view()->Arriving());
+  const std::string other = Write("other.bmp", Gradient(50, 40), "BMP");
+  view()->OpenImageFile(other);
+  EXPECT_FALSE(view()->Arriving());
+  FinishRead();
+  EXPECT_EQ(view()->Document().Name(), other);
+  EXPECT_EQ(view()->Document().ImageWidth(), 50);
+  EXPECT_EQ(boxes_.count(), 0u);
+}
+
+// A read no longer good enough at its end (the pixel limit lowered meanwhile) gives the usual
+// open, box and all.
+TEST_F(ArrivalTest, ReadRefusedAtItsEndOpensTheFileAsUsual) {
+  OpenAhead(800, 600);
+  ASSERT_TRUE(view()->Arriving());
+  const uint64_t old_limit = lm_set_max_pixels(800 * 599);
+  FinishRead();
+  lm_set_max_pixels(old_limit);
+  EXPECT_FALSE(view()->Arriving());
+  EXPECT_TRUE(view()->Document().Empty());
+  EXPECT_EQ(boxes_.count(), 1u);
 }
