@@ -12,6 +12,7 @@
 // The user's palette choice for 8-bit members without their own colour table (UseDirPalette).
 enum PaletteChoice : int { palBuiltin1 = 0, palBuiltin2 = 1, palFile = 2 };
 
+// The palette file the viewer's palette command writes and palFile reads.
 inline constexpr char kPaletteFileName[] = "paldata1.dat";
 
 // Decodes entry i of `list` (read from `file`) into `slot`. `program_dir` is the folder holding

@@ -8,6 +8,7 @@
 #include "image/gif_library.h"
 #include "image/jpeg_file.h"
 #include "image/png_file.h"
+#include "movie/cast_bitmap.h"
 #include "platform/install_dirs.h"
 #include "platform/message_box.h"
 #include "platform/tick.h"

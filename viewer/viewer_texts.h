@@ -20,8 +20,6 @@ inline constexpr char kWrongExtension[] = "ファイルの拡張子が違いま�
 inline constexpr char kCannotOpenFileKana[] = "ﾌｧｲﾙがｵｰﾌﾟﾝ出来ません！！";
 inline constexpr char kHelpOpenFailed[] = "ヘルプファイルが開けません！！\n%s";
 
-inline constexpr char kPaletteFileName[] = "paldata1.dat";
-
 // A file that did not open: the path, then why.
 inline constexpr char kOpenFailed[] = "次のファイルを開けません：\n%s\n\n%s";
 inline constexpr char kReasonMissing[] = "ファイルが見つかりません。";
