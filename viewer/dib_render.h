@@ -1,4 +1,4 @@
-// Parts of a picture as the screen shows them, made straight from the picture's rows: the
+// Areas of a picture as the screen shows them, made straight from the picture's rows: the
 // viewer paints what is visible at any zoom without a screen copy of the whole picture.
 #pragma once
 

@@ -304,7 +304,7 @@ TEST(TImgChage1Dlg, ARunOnWorkersWritesWhatTheToolWritesAndClosesWithOk) {
   const auto written = TreeBytes(f.out);
   EXPECT_EQ(written.size(), 9u);
   EXPECT_TRUE(written == TreeBytes(f.p.dir.path() / "tool"));
-  // The section is written when the run starts, in the Part's key order.
+  // The section is written when the run starts, its keys in the order other readers expect.
   const std::vector<ProfileEntry> section = GetPrivateProfileSection(ini::kSectionConvert, f.p.ini);
   Names keys;
   for (const auto& [k, v] : section) keys.push_back(k);
