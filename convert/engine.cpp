@@ -70,6 +70,22 @@ CastSizeFilter SizeFilter(const TViewSettings& s) {
   return {static_cast<uint16_t>(s.DxrWidth), static_cast<uint16_t>(s.DxrHeight)};
 }
 
+// While one input is converted, the boxes of its thread name it.
+class BoxNote {
+ public:
+  BoxNote(bool on, const std::string& path) : on_(on) {
+    if (on_) lm_set_box_note_on_this_thread(path.c_str());
+  }
+  ~BoxNote() {
+    if (on_) lm_set_box_note_on_this_thread(nullptr);
+  }
+  BoxNote(const BoxNote&) = delete;
+  BoxNote& operator=(const BoxNote&) = delete;
+
+ private:
+  bool on_;
+};
+
 bool SameFolder(const std::string& a, const std::string& b) {
   if (strcasecmp(a.c_str(), b.c_str()) == 0) return true;
   std::error_code ec;
@@ -139,6 +155,7 @@ void ConversionEngine::RunConversion(const std::vector<std::string>& names) {
 bool ConversionEngine::ConvertFile(const std::string& in, const std::string& out,
                                    const std::string& shown, int k, int n) {
   const InputKind kind = KindOfName(in);
+  const BoxNote note(options_.NameFileInBoxes && kind != InputKind::kNone, in);
   switch (kind) {
     case InputKind::kNone:
       return false;
@@ -164,7 +181,7 @@ void ConversionEngine::ConvertStill(InputKind kind, const std::string& in, const
   if (view && view->IsOk())
     resized = options_.ResizeOn == 1 ? ResizeStill(handle, view) : Resized::kDone;
   if (resized == Resized::kDone) {
-    WriteStill(*view, out);
+    WriteStill(*view, in, out);
   } else {
     Failed(in);
   }
@@ -197,7 +214,8 @@ ConversionEngine::Resized ConversionEngine::ResizeStill(DibSlot& handle,
   return view->IsOk() ? Resized::kDone : Resized::kFailed;
 }
 
-void ConversionEngine::WriteStill(const TDib& image, const std::string& out) {
+void ConversionEngine::WriteStill(const TDib& image, const std::string& in,
+                                  const std::string& out) {
   const int format = OutputFormatOf(options_.OutputFormat);
   const uint32_t colours = image.NumColors();
   // Only 24-bit pictures are cut: the part is read three bytes per pixel.
@@ -214,7 +232,7 @@ void ConversionEngine::WriteStill(const TDib& image, const std::string& out) {
   if (written) {
     if (hooks_.gauge) hooks_.gauge->FileWritten(path);
   } else {
-    Failed(path);
+    Failed(in);
   }
 }
 
@@ -306,7 +324,7 @@ int ConversionEngine::ConvertMembers(const std::string& in, MovieFile& file,
     } else {
       lm_message_box(convert_text::kFileOpen, convert_text::kErrorCaption, LM_MB_OK);
       result = 0;
-      Failed(name);
+      Failed(in);
     }
     Gauge((i + 1) * 100 / count);
     Text(Format(convert_text::kConvertingItemFormat, in.c_str(), i + 1, count));

@@ -26,6 +26,7 @@ struct ConversionOptions {
   int32_t ResizeOn = 0;
   int32_t ResizeRate = 100;
   bool KeepOrientation = false;  // JPEG pixels as stored, whatever their EXIF orientation
+  bool NameFileInBoxes = false;  // boxes of an input's conversion name it under their text
   std::string InputDir;
   std::string OutputDir;
   std::string ProgramDir;  // where the movie palette file "paldata1.dat" lies
@@ -37,7 +38,8 @@ class ConversionGauge {
   virtual ~ConversionGauge() = default;
   virtual void SetGaugeValue(int percent) = 0;
   virtual void SetGaugeText(const std::string& text) = 0;
-  // A file or member that was not converted (its message, if any, has gone to the box service).
+  // An input file (a movie or projector for a member) that was not converted, or not whole;
+  // its message, if any, has gone to the box service.
   virtual void FileFailed(const std::string& path) { (void)path; }
   // A picture file that was written completely.
   virtual void FileWritten(const std::string& path) { (void)path; }
@@ -100,7 +102,7 @@ class ConversionEngine {
   void ConvertStill(InputKind kind, const std::string& in, const std::string& out,
                     const std::string& shown, int k, int n);
   Resized ResizeStill(DibSlot& handle, std::unique_ptr<TDib>& view);
-  void WriteStill(const TDib& image, const std::string& out);
+  void WriteStill(const TDib& image, const std::string& in, const std::string& out);
   int ConvertMembers(const std::string& in, MovieFile& file, const std::string& folder,
                      const CastBitmapList& list);
   bool MakeFolder(const std::string& folder);

@@ -40,7 +40,7 @@ size_t WorkerCount(int requested_jobs, size_t tasks) {
 int RunInParallel(const ConversionOptions& options, const PlannedTasks& tasks, size_t workers,
                   const ParallelHooks& hooks) {
   std::atomic<size_t> next{0};
-  std::atomic<int> failures{0};
+  std::atomic<int> failures{0}, finished{0};
   int total = 0;
   for (const auto& task : tasks) total += static_cast<int>(task.size());
   auto work = [&](size_t worker) {
@@ -52,7 +52,11 @@ int RunInParallel(const ConversionOptions& options, const PlannedTasks& tasks, s
     for (size_t t = next++; t < tasks.size() && !IsCancelled(hooks); t = next++) {
       for (const PlannedFile& f : tasks[t]) {
         if (IsCancelled(hooks)) break;
-        engine.ConvertFile(f.in, f.out, f.shown, f.index, total);
+        // With one worker this is the file's place; with several the text counts finished
+        // files, as the gauge does, rather than running ahead of it.
+        const int place = workers == 1 ? f.index : finished.load();
+        engine.ConvertFile(f.in, f.out, f.shown, place, total);
+        ++finished;
         if (hooks.file_done) hooks.file_done(f);
       }
     }

@@ -16,7 +16,7 @@
 
 namespace {
 
-//   2048  "PCD_IPI\0"
+//   2048  "PCD_IPI", then a zero byte (or any byte, in a file that holds all three packs)
 //   3584  orientation block of Base/16 (code in byte 2, low two bits)
 //   4096  orientation block of Base/4
 //   4608  orientation block of Base
@@ -32,6 +32,9 @@ constexpr PcdResolution kResolutions[] = {
 };
 constexpr char kSignature[8] = {'P', 'C', 'D', '_', 'I', 'P', 'I', '\0'};
 constexpr long kSignatureOffset = 2048;
+// The end of the Base pack, the last of the three.
+constexpr long kBasePackEnd =
+    kResolutions[0].pack + long{kResolutions[0].width} * kResolutions[0].height * 3 / 2;
 
 // Orientation code to the turn that makes the picture upright (RotateDib kinds).
 constexpr int kUprightTurn[4] = {-1, 2, 1, 0};
@@ -53,6 +56,17 @@ int Refuse(int code, const std::string& path, int quiet) {
 
 bool ReadAt(std::FILE* f, long offset, void* out, size_t n) {
   return std::fseek(f, offset, SEEK_SET) == 0 && std::fread(out, 1, n, f) == n;
+}
+
+// Converters write another byte after "PCD_IPI" than a disc does; such a file is taken when it
+// is long enough to hold the three packs, so that a stray "PCD_IPI" proves nothing.
+bool IsPhotoCd(std::FILE* f) {
+  char signature[sizeof kSignature];
+  if (!ReadAt(f, kSignatureOffset, signature, sizeof signature) ||
+      std::memcmp(signature, kSignature, sizeof kSignature - 1) != 0)
+    return false;
+  if (signature[sizeof kSignature - 1] == '\0') return true;
+  return std::fseek(f, 0, SEEK_END) == 0 && std::ftell(f) >= kBasePackEnd;
 }
 
 struct Picture {
@@ -149,10 +163,7 @@ int ReadPcdFile(const std::string& path, DibSlot& slot, int size, int quiet) {
   const PcdResolution& r = kResolutions[size == 1 || size == 2 ? size : 0];
   File file(OpenRegularFileStream(path));
   if (!file) return Refuse(kPcdCantOpen, path, quiet);
-  char signature[sizeof kSignature];
-  if (!ReadAt(file.get(), kSignatureOffset, signature, sizeof signature) ||
-      std::memcmp(signature, kSignature, sizeof kSignature) != 0)
-    return Refuse(kPcdNotPcd, path, quiet);
+  if (!IsPhotoCd(file.get())) return Refuse(kPcdNotPcd, path, quiet);
   uint8_t orientation_block[10];
   if (!ReadAt(file.get(), r.orientation, orientation_block, sizeof orientation_block)) {
     ShowReadError();  // cut short before any pixel: nothing was allocated

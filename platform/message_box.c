@@ -3,6 +3,8 @@
 
 #include <pthread.h>
 #include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
 
 /* Recursive: a handler may itself report through the service. */
 static pthread_mutex_t box_lock = PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP;
@@ -10,6 +12,7 @@ static LmMessageHandler box_handler;
 static void* box_context;
 static _Thread_local int thread_muted;
 static _Thread_local unsigned thread_muted_count;
+static _Thread_local const char* thread_note;
 
 static int default_answer(unsigned flags) {
   switch (flags & 0xF) {
@@ -21,11 +24,32 @@ static int default_answer(unsigned flags) {
   }
 }
 
+static int show_box(const char* text, const char* caption, unsigned flags);
+
+/* The text with the thread's note under it; NULL when it needs none (or no memory is left). */
+static char* noted_text(const char* text) {
+  if (!thread_note || !*thread_note || !text || strstr(text, thread_note)) return NULL;
+  const size_t n = strlen(text), m = strlen(thread_note);
+  char* out = malloc(n + m + 2);
+  if (!out) return NULL;
+  memcpy(out, text, n);
+  out[n] = '\n';
+  memcpy(out + n + 1, thread_note, m + 1);
+  return out;
+}
+
 int lm_message_box(const char* text, const char* caption, unsigned flags) {
   if (thread_muted) {
     thread_muted_count++;
     return default_answer(flags);
   }
+  char* noted = noted_text(text);
+  const int answer = show_box(noted ? noted : text, caption, flags);
+  free(noted);
+  return answer;
+}
+
+static int show_box(const char* text, const char* caption, unsigned flags) {
   pthread_mutex_lock(&box_lock);
   int answer;
   if (box_handler) {
@@ -55,4 +79,8 @@ void lm_mute_boxes_on_this_thread(int muted) {
 
 unsigned lm_muted_box_count(void) {
   return thread_muted_count;
+}
+
+void lm_set_box_note_on_this_thread(const char* note) {
+  thread_note = note;
 }

@@ -44,6 +44,11 @@ void lm_mute_boxes_on_this_thread(int muted);
 /* The boxes muted on the calling thread so far. */
 unsigned lm_muted_box_count(void);
 
+/* While a note is set, the boxes asked for on the calling thread carry it on a line of their
+ * own under their text, unless the text holds it already: the file a worker is on. NULL ends
+ * it; the note must stay valid while it is set. */
+void lm_set_box_note_on_this_thread(const char* note);
+
 #ifdef __cplusplus
 }
 #endif

@@ -141,7 +141,10 @@ void TavoraFrame::BuildToolBar() {
     }
   }
   ToolbarDocked = false;
-  if (ShowToolbar == 1) ToggleToolBar();
+  if (ShowToolbar == 1)
+    ToggleToolBar();
+  else
+    ToolBar->hide();  // a child of the frame outside its layout would show at its top left
 }
 
 void TavoraFrame::ToggleToolBar() {

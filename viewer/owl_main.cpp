@@ -3,6 +3,8 @@
 #include <QApplication>
 
 #include "resources/resources.h"
+#include "settings/profile.h"
+#include "settings/settings_keys.h"
 #include "viewer/early_read.h"
 #include "viewer/frame.h"
 #include "viewer/program_values.h"
@@ -43,10 +45,14 @@ int TBmpViewApp::Run() {
   return QApplication::exec();
 }
 
+int StoredToolbarChoice(const std::string& ini_path) {
+  // Only a stored 0 hides it: a missing key or a stray value keeps the toolbar.
+  return TProfile(ini::kSectionEnvironment, ini_path).GetInt(ini::kKeyToolbar, 1) == 0 ? 0 : 1;
+}
+
 int OwlMain(int argc, char* argv[]) {
   InitProgramPaths(RunningProgramPath(argc > 0 ? argv[0] : ""));
-  // The stored toolbar choice of the settings dialog is not applied: the toolbar shows at start.
-  ShowToolbar = 1;
+  ShowToolbar = StoredToolbarChoice(IniFilePath);
   TBmpViewApp app(QString::fromUtf8(kAppName), argc, argv);
   return app.Run();
 }

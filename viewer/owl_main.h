@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <memory>
+#include <string>
 
 class TavoraFrame;
 class TBmpViewWindow;
@@ -31,6 +32,9 @@ class TBmpViewApp {
   char** argv_;
   std::unique_ptr<TavoraFrame> frame_;
 };
+
+// The toolbar choice the settings dialog stored ("ﾂｰﾙﾊﾞｰ" of "環境設定"): 0 hidden, else 1.
+int StoredToolbarChoice(const std::string& ini_path);
 
 // The program's main function, given the arguments (argv[0] the program's path). Needs a
 // QApplication.

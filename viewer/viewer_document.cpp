@@ -101,8 +101,8 @@ bool ViewerDocument::LoadGif(const std::string& path) {
 bool ViewerDocument::LoadPcd(const std::string& path, int pcd_size) {
   WaitCursor wait;
   DibSlot read;
-  // In the viewer's mode a non-zero result is a success or one of the reader's error codes.
-  if (ReadPcdFile(path, read, pcd_size, 0) == 0) return false;
+  // A cut-off file leaves its unconverted rows in the slot: the picture shown stays instead.
+  if (ReadPcdFile(path, read, pcd_size, 0) != 1) return false;
   return AdoptRead(*this, read);
 }
 

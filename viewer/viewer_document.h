@@ -34,7 +34,8 @@ class ViewerDocument {
   void Release();
 
   // Readers by format: true when a picture was adopted; failures show the readers' boxes.
-  // A reader that fails after it made its block hands over the part it read.
+  // A reader that fails after it made its block hands over the part it read, except the Photo
+  // CD reader: its part has no colours yet.
   bool LoadBmp(const std::string& path);
   bool LoadJpeg(const std::string& path);
   bool LoadGif(const std::string& path);

@@ -178,6 +178,7 @@ TImgChage1Dlg::TImgChage1Dlg(QWidget* parent, const char* resource, const TViewS
   setObjectName(QString::fromUtf8(resource));
   options_.Settings = settings;
   options_.ProgramDir = context_.program_dir;
+  options_.NameFileInBoxes = true;  // a box alone on the screen does not say which file it is
   ReadSection();
   setWindowTitle(QString::fromUtf8(convert_gui_text::kDialogCaption));
   setFont(GothicDialogFont());

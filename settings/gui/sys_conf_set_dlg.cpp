@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QValidator>
 
 #include "movie/cast_list.h"
 #include "settings/gui/centre_on_desktop.h"
@@ -83,6 +84,31 @@ constexpr int kPaletteRadios[] = {D::idPalette1, D::idPalette2, D::idPaletteFile
 // The edits are read with at most 3 characters.
 constexpr int kEditChars = 3;
 
+// The largest number each edit takes, as its label shows; the movie sizes take any 3 digits.
+struct EditLimit {
+  int id, max;
+};
+constexpr EditLimit kEditLimits[] = {
+    {D::idQuality, 100}, {D::idDxrWidth, 999}, {D::idDxrHeight, 999},
+    {D::idRLow, 255},    {D::idRHigh, 255},    {D::idGLow, 255},
+    {D::idGHigh, 255},   {D::idBLow, 255},     {D::idBHigh, 255},
+};
+
+// Digits only, up to a limit: "-5x" cannot be typed, nor a quality of 150.
+class DigitsUpTo : public QValidator {
+ public:
+  DigitsUpTo(int max, QObject* parent) : QValidator(parent), max_(max) {}
+  State validate(QString& text, int&) const override {
+    if (text.isEmpty()) return Intermediate;
+    for (const QChar c : text)
+      if (c < u'0' || c > u'9') return Invalid;
+    return text.toInt() <= max_ ? Acceptable : Invalid;
+  }
+
+ private:
+  int max_;
+};
+
 }  // namespace
 
 void ApplyColourRange(int32_t& low, int32_t& high) {
@@ -106,8 +132,11 @@ TSysConfSetDlg::TSysConfSetDlg(QWidget* parent, const char* resource, TViewSetti
   setFixedSize(du.X(kDialogWidth), du.Y(kDialogHeight));
   controls_.Build(this, kControls, du);
   for (int id : kPaletteRadios) controls_.Get<QAbstractButton>(id)->setAutoExclusive(true);
-  for (const ControlRow& c : kControls)
-    if (c.kind == K::kEdit) controls_.Get<QLineEdit>(c.id)->setMaxLength(kEditChars);
+  for (const EditLimit& e : kEditLimits) {
+    auto* edit = controls_.Get<QLineEdit>(e.id);
+    edit->setMaxLength(kEditChars);
+    edit->setValidator(new DigitsUpTo(e.max, edit));
+  }
   controls_.Get<QAbstractButton>(idToolbar)->setEnabled(toolbar_enabled);
   connect(controls_.Get<QPushButton>(1), &QPushButton::clicked, this, &TSysConfSetDlg::CmOk);
   connect(controls_.Get<QPushButton>(2), &QPushButton::clicked, this, &QDialog::reject);

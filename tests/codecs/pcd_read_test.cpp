@@ -129,6 +129,11 @@ TEST(ReadPcdFile, RefusalsByQuietFlag) {
   PcdFixture bad = Uniform(1, 2, 3);
   bad.signature = false;
   const std::string not_pcd = WritePcd(dir, bad, "bad.pcd");
+  // A converter's byte after the signature in a file too short for the three packs.
+  PcdFixture stray = Uniform(1, 2, 3);
+  stray.after_signature = 6;
+  stray.truncate_at = 0x30000 + 768 * 512 * 3 / 2 - 1;
+  const std::string short_stray = WritePcd(dir, stray, "stray.pcd");
   const std::string missing = dir.file("gone.pcd");
   struct Case {
     std::string path;
@@ -137,6 +142,7 @@ TEST(ReadPcdFile, RefusalsByQuietFlag) {
   } cases[] = {
       {missing, 100, "can't open " + missing + "\n"},
       {not_pcd, 102, not_pcd + " は、ＰＣＤ画像ファイルではありません!!"},
+      {short_stray, 102, short_stray + " は、ＰＣＤ画像ファイルではありません!!"},
   };
   for (const Case& c : cases)
     for (int quiet : {0, 1}) {
@@ -215,24 +221,12 @@ TEST(ReadPcdFile, TruncatedFilesReport103) {
     }
 }
 
-// The real file, written by a converter, carries 0x06 after "PCD_IPI": refused as not a Photo CD
-// file. With that byte cleared it reads as a landscape picture at all three sizes, and the sizes
-// agree with each other (a misplaced pack or plane would not).
+// The real file, written by a converter, carries 0x06 after "PCD_IPI" and holds all three
+// packs: it reads as a landscape picture at all three sizes, and the sizes agree with each
+// other (a misplaced pack or plane would not).
 TEST(ReadPcdFile, RealFileAtThreeSizes) {
   LUMORA_REQUIRE_TESTDATA();
-  const std::string real = RealFile("pcd/pillow/hopper.pcd");
-  {
-    MessageRecorder boxes;
-    DibSlot slot;
-    EXPECT_EQ(ReadPcdFile(real, slot, 0, 0), 102);
-    EXPECT_FALSE(slot);
-  }
-  TempDir dir;
-  std::vector<uint8_t> bytes = ReadAll(real);
-  ASSERT_GT(bytes.size(), 2056u);
-  bytes[2048 + 7] = 0;
-  const std::string path = dir.file("hopper.pcd");
-  WriteAll(path, bytes);
+  const std::string path = RealFile("pcd/pillow/hopper.pcd");
   DibSlot slots[3];
   for (int size = 0; size < 3; ++size) {
     MessageRecorder boxes;

@@ -195,14 +195,9 @@ TEST(Lumoraconv, ThumbnailOfAProjectorAndOfAPhotoCd) {
   EXPECT_EQ(TDib(member.get(), false).Width(), 10);
   EXPECT_EQ(TDib(member.get(), false).Height(), 10);
   if (TestDataDir().empty()) GTEST_SKIP() << "real test files not found at " LUMORA_TESTDATA_DIR;
-  // A Photo CD gives its Base/16 picture (192 x 128), shrunk to fit. The real file carries a
-  // converter's byte after its signature, which the reader refuses; cleared, it reads.
-  std::vector<uint8_t> pcd = ReadAll((TestDataDir() / "images/pcd/pillow/hopper.pcd").string());
-  ASSERT_GT(pcd.size(), 2056u);
-  pcd[2048 + 7] = 0;
-  WriteAll(temp.file("hopper.pcd"), pcd);
-  ASSERT_EQ(
-      RunTool({"--thumbnail", "96", temp.file("hopper.pcd"), temp.file("h.png")}, temp).status, 0);
+  // A Photo CD gives its Base/16 picture (192 x 128), shrunk to fit.
+  const std::string pcd = (TestDataDir() / "images/pcd/pillow/hopper.pcd").string();
+  ASSERT_EQ(RunTool({"--thumbnail", "96", pcd, temp.file("h.png")}, temp).status, 0);
   DibSlot photo;
   ASSERT_EQ(ReadPngFile(temp.file("h.png"), photo, true), 1);
   EXPECT_EQ(TDib(photo.get(), false).Width(), 96);
@@ -258,11 +253,13 @@ TEST(Lumoraconv, SameFolderQuestionRefusesWithoutYes) {
   const Outcome no = RunTool({"-f", "bmp", "-o", temp.file("pics"), temp.file("pics")}, temp);
   EXPECT_EQ(no.status, 1);
   EXPECT_NE(no.err.find("警告!!: 入出力ディレクトリが同じです、"), std::string::npos) << no.err;
+  EXPECT_NE(no.err.find(" [y/N] n\n"), std::string::npos) << no.err;
   EXPECT_FALSE(fs::exists(temp.file("pics/PIC.bmp")));
   EXPECT_EQ(ReadAll(temp.file("pics/PIC.BMP")), before);
   const Outcome yes =
       RunTool({"--yes", "-f", "bmp", "-o", temp.file("pics"), temp.file("pics")}, temp);
   EXPECT_EQ(yes.status, 0) << yes.err;
+  EXPECT_NE(yes.err.find(" [y/N] y\n"), std::string::npos) << yes.err;
   EXPECT_TRUE(fs::exists(temp.file("pics/PIC.bmp")));
   // PNG into its own folder asks the same.
   fs::create_directories(temp.file("pngs"));
@@ -283,11 +280,17 @@ TEST(Lumoraconv, ExitStatusesAndMessages) {
     f.bits = 4;
     return MakeBmp(f);
   }());
+  // A picture whose output name is taken by a folder: the failure names the input.
+  WriteAll(temp.file("good.bmp"), MakeBmp(BmpFixture{}));
+  fs::create_directories(temp.file("taken/good.bmp"));
   struct Case {
     std::vector<std::string> args;
     int status;
     std::string in_err;
   } cases[] = {
+      {{"-f", "bmp", "-o", temp.file("taken"), temp.file("good.bmp")},
+       1,
+       "lumoraconv: not converted: " + temp.file("good.bmp") + "\n"},
       {{"--help"}, 0, ""},
       {{"--version"}, 0, ""},
       {{"-o", temp.file("o")}, 2, "INPUT"},

@@ -372,6 +372,24 @@ TEST(TImgChage1Dlg, RealFilesConvertAsTheToolConvertsThem) {
   EXPECT_TRUE(written == TreeBytes(p.dir.path() / "tool"));
 }
 
+// On several workers a reader's box says which file it is about, on a line under its text.
+TEST(TImgChage1Dlg, ReadErrorBoxesNameTheirFile) {
+  RunFixture f(3);
+  const std::string broken = (f.in / "p1.jpg").string();
+  std::vector<uint8_t> bytes = ReadAll(broken);
+  bytes.resize(bytes.size() / 3);
+  bytes[bytes.size() - 1] = 0xFF;
+  bytes.push_back(0xC4);  // a table marker cut off: the library gives up
+  WriteAll(broken, bytes);
+  D dlg(nullptr, "IDD_EXCHANGE1", TViewSettings{}, f.p.Context(f.p.root, 3));
+  Control<QListWidget>(dlg, D::idFiles)->selectAll();
+  MessageRecorder boxes;
+  dlg.RunConversion();
+  EXPECT_EQ(boxes.only_text(), "ＪＰＥＧファイルを読み込み中にエラーが発生しました\n" + broken);
+  EXPECT_TRUE(fs::exists(f.out / "p0.jpg"));
+  EXPECT_TRUE(fs::exists(f.out / "p2.jpg"));
+}
+
 TEST(TImgChage1Dlg, TheGaugeCloseBoxStopsTheRunAndClosesTheDialog) {
   RunFixture f(6);
   D dlg(nullptr, "IDD_EXCHANGE1", TViewSettings{}, f.p.Context(f.p.root, 1));

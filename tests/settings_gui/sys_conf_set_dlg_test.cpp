@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <cstring>
 
 #include "movie/cast_list.h"
@@ -137,6 +138,28 @@ TEST(TSysConfSetDlg, NumbersAreReadAsAtolReadsTheirFirstThreeCharacters) {
     Edit(dlg, D::idQuality)->insert(c.text);
     Button(dlg, 1)->click();
     EXPECT_EQ(s.JpegQuality, c.value) << c.text.toStdString();
+  }
+}
+
+// Typing takes digits only, up to the number each box's label shows.
+TEST(TSysConfSetDlg, NumericBoxesTakeDigitsWithinTheirLimits) {
+  const struct {
+    int id;
+    const char* typed;
+    QString kept;
+  } cases[] = {
+      {D::idQuality, "-5x", "5"},     {D::idQuality, "150", "15"}, {D::idQuality, "100", "100"},
+      {D::idDxrWidth, "1234", "123"}, {D::idRLow, "300", "30"},    {D::idBHigh, "255", "255"},
+      {D::idGHigh, " 7a", "7"},
+  };
+  TViewSettings s;
+  int toolbar = 1;
+  D dlg(nullptr, "IDD_SYS_CONFIGURE", &s, &toolbar, "/nonexistent/unused.ini");
+  for (const auto& c : cases) {
+    QLineEdit* edit = Edit(dlg, c.id);
+    edit->clear();
+    QTest::keyClicks(edit, c.typed);
+    EXPECT_EQ(edit->text(), c.kept) << c.id << " " << c.typed;
   }
 }
 

@@ -494,7 +494,8 @@ TEST_F(ViewerTest, FileHandedOverDuringAConversionBoxOpensAfterTheRun) {
   boxes_.while_shown = nullptr;
   EXPECT_EQ(pending_during_run, sent);
   ASSERT_EQ(boxes_.count(), 2u);
-  EXPECT_EQ(boxes_.boxes()[0].text, convert_text::kResizeToNothing);
+  EXPECT_EQ(boxes_.boxes()[0].text,
+            std::string(convert_text::kResizeToNothing) + "\n" + (in / "dot.bmp").string());
   // The handed-over file was opened after the run.
   EXPECT_EQ(boxes_.boxes()[1].text, kBitmapOpenFailed);
   EXPECT_TRUE(view()->Session().PendingFile.empty());

@@ -9,6 +9,7 @@
 #include "platform/pixel_limit.h"
 #include "slideshow/browse_messages.h"
 #include "tests/fixtures/gif_fixture.h"
+#include "tests/fixtures/pcd_fixture.h"
 #include "tests/viewer/viewer_fixture.h"
 #include "viewer/early_read.h"
 #include "viewer/program_values.h"
@@ -291,26 +292,29 @@ TEST_F(ViewerTest, ClearKeepsTheZoomAndEmptiesWindowAndCaption) {
   EXPECT_EQ(shown.pixel(0, 0), view()->palette().color(QPalette::Base).rgb());
 }
 
-TEST_F(ViewerTest, PhotoCdOpensAtTheSizeOfTheSettings) {
+// The real file, written by a converter, opens at the size of the settings; a cut-off Photo CD
+// then shows its read error and leaves that picture and caption in place.
+TEST_F(ViewerTest, PhotoCdOpensAtTheSizeOfTheSettingsAndACutOneKeepsIt) {
   LUMORA_REQUIRE_TESTDATA();
-  // The real file carries 0x06 after "PCD_IPI" and is refused; with it cleared it reads.
   const std::string real = (TestDataDir() / "images/pcd/pillow/hopper.pcd").string();
-  view()->OpenImageFile(real);
-  EXPECT_EQ(view()->CurrentDib(), nullptr);
-  EXPECT_EQ(view()->Document().Name(), "(無題)");
-  EXPECT_EQ(boxes_.count(), 1u);
-  std::vector<uint8_t> bytes = ReadAll(real);
-  ASSERT_GT(bytes.size(), 2056u);
-  bytes[2048 + 7] = 0;
-  const std::string pcd = dir_.file("Hopper.PCD");
-  WriteAll(pcd, bytes);
   view()->Settings().PcdSize = 1;
-  view()->OpenImageFile(pcd);
+  view()->OpenImageFile(real);
   ASSERT_NE(view()->CurrentDib(), nullptr) << boxes_.only_text();
   EXPECT_EQ(view()->CurrentDib()->BitsPerPixel(), 24);
   EXPECT_EQ(QSize(view()->Document().ImageWidth(), view()->Document().ImageHeight()),
             QSize(384, 256));
-  EXPECT_EQ(Title(), "Lumora - " + pcd + "(384*256,FULL COLOR)");
+  const std::string title = "Lumora - " + real + "(384*256,FULL COLOR)";
+  EXPECT_EQ(Title(), title);
+  EXPECT_EQ(boxes_.count(), 0u);
+  PcdFixture cut;
+  cut.truncate_at = 0xB800 + 384 * 3 * 20;
+  const std::string path = dir_.file("cut.pcd");
+  WriteAll(path, MakePcd(cut));
+  const LmHandle shown = view()->Document().DibHandle();
+  view()->OpenImageFile(path);
+  EXPECT_EQ(boxes_.only_text(), "ファイルリードエラー!!");
+  EXPECT_EQ(view()->Document().DibHandle(), shown);
+  EXPECT_EQ(Title(), title);
 }
 
 namespace {

@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "settings/profile.h"
+#include "settings/settings_keys.h"
 #include "tests/support/test_files.h"
 #include "tests/viewer/x11_window.h"
 #include "tests/viewer/xvfb_process.h"
@@ -36,6 +38,55 @@ std::optional<QPoint> FindPicture(const QImage& shot, int w, int h) {
   return std::nullopt;
 }
 
+// A copy of the program in a folder of its own, so that its settings file is ours: the
+// file-manager link off, so that a copy running elsewhere cannot take the file over.
+std::string CopyProgram(const TempDir& dir, bool toolbar) {
+  const std::string program = dir.file("lumora32");
+  std::filesystem::copy_file(std::string(LUMORA_BIN_DIR) + "/lumora32", program);
+  const std::string ini = dir.file("lumora32.ini");
+  TProfile(ini::kSectionSlideShow, ini).WriteInt(ini::kKeyFilerLink, 0);
+  if (!toolbar) TProfile(ini::kSectionEnvironment, ini).WriteInt(ini::kKeyToolbar, 0);
+  return program;
+}
+
+struct Shown {
+  bool found = false;  // a window of the title
+  QImage shot;
+  std::optional<QPoint> at;  // where the picture is in it
+};
+
+// Waits for the window titled `title` to show a w x h picture of FindPicture's kind.
+Shown WaitForPicture(const std::string& display, const std::string& title, int w, int h) {
+  std::unique_ptr<XSession> session;
+  for (auto until = Clock::now() + std::chrono::seconds(10); Clock::now() < until;) {
+    session = std::make_unique<XSession>(display);
+    if (session->ok()) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  Shown shown;
+  if (!session || !session->ok()) return shown;
+  for (auto until = Clock::now() + std::chrono::seconds(20); !shown.at && Clock::now() < until;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    WindowShot raw;
+    if (!session->Capture(title, raw)) continue;
+    shown.found = true;
+    shown.shot = QImage(raw.width, raw.height, QImage::Format_RGB32);
+    for (int y = 0; y < raw.height; ++y)
+      std::memcpy(shown.shot.scanLine(y), raw.pixels.data() + static_cast<size_t>(y) * raw.width,
+                  static_cast<size_t>(raw.width) * 4);
+    shown.at = FindPicture(shown.shot, w, h);
+  }
+  return shown;
+}
+
+QImage RedBlue(int w, int h) {
+  QImage picture(w, h, QImage::Format_RGB888);
+  picture.fill(qRgb(255, 0, 0));
+  for (int y = 0; y < h; ++y)
+    for (int x = w / 2; x < w; ++x) picture.setPixel(x, y, qRgb(0, 0, 255));
+  return picture;
+}
+
 }  // namespace
 
 TEST(ProgramUnderX, ShowsTheFileNamedOnTheCommandLine) {
@@ -47,46 +98,18 @@ TEST(ProgramUnderX, ShowsTheFileNamedOnTheCommandLine) {
   ASSERT_TRUE(server.Start(why)) << why;
   const std::string display = server.display();
 
-  QImage picture(480, 96, QImage::Format_RGB888);
-  picture.fill(qRgb(255, 0, 0));
-  for (int y = 0; y < 96; ++y)
-    for (int x = 240; x < 480; ++x) picture.setPixel(x, y, qRgb(0, 0, 255));
   const std::string file = dir.file("My Pic.bmp");
-  ASSERT_TRUE(picture.save(QString::fromStdString(file), "BMP"));
-  // A copy of the program in a folder of its own, so that its settings file is ours: the
-  // file-manager link off, so that a copy running elsewhere cannot take the file over.
-  const std::string program = dir.file("lumora32");
-  std::filesystem::copy_file(std::string(LUMORA_BIN_DIR) + "/lumora32", program);
-  WriteAll(dir.file("lumora32.ini"),
-           {'[',  'S', 'l', 'i', 'd', 'e', ' ', 'S', 'h', 'o', 'w', ']',
-            '\n', 'F', 'i', 'l', 'e', 'r', 'U', 's', 'e', '=', '0', '\n'});
+  ASSERT_TRUE(RedBlue(480, 96).save(QString::fromStdString(file), "BMP"));
+  const std::string program = CopyProgram(dir, true);
   // The name arrives as two words, as from a command line without quotes.
   Child viewer({program, dir.file("My"), "Pic.bmp"}, XEnvironment(display));
   ASSERT_TRUE(viewer.ok());
 
-  std::unique_ptr<XSession> session;
-  for (auto until = Clock::now() + std::chrono::seconds(10); Clock::now() < until;) {
-    session = std::make_unique<XSession>(display);
-    if (session->ok()) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  ASSERT_TRUE(session && session->ok());
   const std::string title = "Lumora - " + file + "(480*96,FULL COLOR)";
-  bool found = false;
-  std::optional<QPoint> at;
-  QImage shot;
-  for (auto until = Clock::now() + std::chrono::seconds(20); !at && Clock::now() < until;) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    WindowShot raw;
-    if (!session->Capture(title, raw)) continue;
-    found = true;
-    shot = QImage(raw.width, raw.height, QImage::Format_RGB32);
-    for (int y = 0; y < raw.height; ++y)
-      std::memcpy(shot.scanLine(y), raw.pixels.data() + static_cast<size_t>(y) * raw.width,
-                  static_cast<size_t>(raw.width) * 4);
-    at = FindPicture(shot, 480, 96);
-  }
-  ASSERT_TRUE(found) << "no window titled " << title;
+  const Shown shown = WaitForPicture(display, title, 480, 96);
+  ASSERT_TRUE(shown.found) << "no window titled " << title;
+  const QImage& shot = shown.shot;
+  const std::optional<QPoint>& at = shown.at;
   shot.save(QString::fromStdString(std::string(LUMORA_BIN_DIR) + "/viewer_xvfb_screenshot.png"));
   ASSERT_TRUE(at.has_value()) << "the picture is not on the screenshot";
   // Above the picture the menu and toolbar are drawn: text and pictures, not an empty band.
@@ -94,4 +117,28 @@ TEST(ProgramUnderX, ShowsTheFileNamedOnTheCommandLine) {
   for (int y = 0; y < at->y(); ++y)
     for (int x = 0; x < shot.width(); ++x) dark += qGray(shot.pixel(x, y)) < 96;
   EXPECT_GT(dark, 200);
+}
+
+// The toolbar turned off in the settings dialog stays off when the program starts again: the
+// picture then sits higher in the window, right under the menu.
+TEST(ProgramUnderX, TheToolbarStaysOffAfterARestart) {
+  if (FindInPath("Xvfb").empty())
+    GTEST_SKIP() << "Xvfb is not installed (scripts/setup.sh installs it)";
+  XvfbServer server;
+  std::string why;
+  ASSERT_TRUE(server.Start(why)) << why;
+  int top[2] = {0, 0};
+  for (const bool toolbar : {true, false}) {
+    SCOPED_TRACE(toolbar);
+    TempDir dir;
+    const std::string file = dir.file("pic.bmp");
+    ASSERT_TRUE(RedBlue(200, 60).save(QString::fromStdString(file), "BMP"));
+    Child viewer({CopyProgram(dir, toolbar), file}, XEnvironment(server.display()));
+    ASSERT_TRUE(viewer.ok());
+    const Shown shown =
+        WaitForPicture(server.display(), "Lumora - " + file + "(200*60,FULL COLOR)", 200, 60);
+    ASSERT_TRUE(shown.at.has_value());
+    top[toolbar ? 0 : 1] = shown.at->y();
+  }
+  EXPECT_LT(top[1] + 10, top[0]);
 }

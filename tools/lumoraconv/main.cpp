@@ -43,13 +43,23 @@ struct MessageContext {
   bool yes;
 };
 
-// Boxes become "caption: text" lines; questions are answered by --yes.
+// Boxes become "caption: text" lines. Questions show their answers: --yes answers them, a
+// terminal on standard input is asked, anything else gets the default No.
 int ShowMessage(void* context, const char* text, const char* caption, unsigned flags) {
   auto* c = static_cast<MessageContext*>(context);
-  c->progress->Line(*caption ? std::string(caption) + ": " + text : std::string(text));
+  const std::string line = *caption ? std::string(caption) + ": " + text : std::string(text);
   const unsigned buttons = flags & 0xF;
-  if (buttons == LM_MB_YESNO || buttons == LM_MB_YESNOCANCEL) return c->yes ? LM_IDYES : LM_IDNO;
-  return LM_IDOK;
+  if (buttons != LM_MB_YESNO && buttons != LM_MB_YESNOCANCEL) {
+    c->progress->Line(line);
+    return LM_IDOK;
+  }
+  const std::string question = line + " [y/N]";
+  if (c->yes || !isatty(STDIN_FILENO)) {
+    c->progress->Line(question + (c->yes ? " y" : " n"));
+    return c->yes ? LM_IDYES : LM_IDNO;
+  }
+  const std::string answer = c->progress->Ask(question);
+  return !answer.empty() && (answer[0] == 'y' || answer[0] == 'Y') ? LM_IDYES : LM_IDNO;
 }
 
 struct RunTotals {

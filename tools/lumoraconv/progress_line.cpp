@@ -38,6 +38,17 @@ void ProgressLine::Line(const std::string& text) {
   Draw(true);
 }
 
+std::string ProgressLine::Ask(const std::string& text) {
+  std::lock_guard<std::mutex> guard(lock_);
+  Clear();
+  std::fprintf(stderr, "%s ", text.c_str());
+  std::fflush(stderr);
+  char answer[64] = "";
+  if (!std::fgets(answer, sizeof answer, stdin)) std::fputc('\n', stderr);
+  Draw(true);
+  return answer;
+}
+
 void ProgressLine::Finish() {
   std::lock_guard<std::mutex> guard(lock_);
   Clear();

@@ -16,6 +16,8 @@ class ProgressLine {
   void SetText(const std::string& text);
   // A line of its own (a message or a failure); the bar is drawn again below it.
   void Line(const std::string& text);
+  // A question typed at: `text`, then the line read from standard input ("" at its end).
+  std::string Ask(const std::string& text);
   // Removes the bar.
   void Finish();
 
