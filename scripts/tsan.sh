@@ -7,9 +7,9 @@ build=$root/build-tsan
 cmake -S "$root" -B "$build" -G Ninja -DLUMORA_TSAN=ON -DLUMORA_GUI=OFF -DLUMORA_BENCH=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j "${LUMORA_JOBS:-$(nproc)}" \
-  --target convert_tests lumoraconv_tests movie_tests lumoraconv picdecode
+  --target convert_tests lumoraconv_tests movie_tests sheet_tests lumoraconv picdecode
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
-for t in convert_tests lumoraconv_tests movie_tests; do
+for t in convert_tests lumoraconv_tests movie_tests sheet_tests; do
   echo "== $t under ThreadSanitizer"
   (cd "$build" && "bin/$t" --gtest_brief=1)
 done

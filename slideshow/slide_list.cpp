@@ -1,10 +1,10 @@
 #include "slideshow/slide_list.h"
 
+#include "image/picture_folder.h"
 #include "settings/numbered_list.h"
 #include "settings/profile.h"
 #include "settings/settings_keys.h"
 #include "settings/view_settings.h"
-#include "slideshow/slide_files.h"
 
 std::vector<std::string> BuildSlideList(const TViewSettings& settings, const std::string& ini,
                                         bool gif_bound) {

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "image/picture_folder.h"
 #include "platform/message_box.h"
 #include "platform/path_split.h"
 #include "settings/gui/centre_on_desktop.h"
@@ -15,7 +16,6 @@
 #include "settings/profile.h"
 #include "settings/settings_keys.h"
 #include "slideshow/slide_browse.h"
-#include "slideshow/slide_files.h"
 #include "slideshow/slide_texts.h"
 
 namespace {

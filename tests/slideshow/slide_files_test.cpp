@@ -10,12 +10,12 @@
 
 #include "image/bmp_file.h"
 #include "image/dib.h"
+#include "image/picture_folder.h"
 #include "image/png_file.h"
 #include "platform/profile.h"
 #include "settings/numbered_list.h"
 #include "settings/settings_keys.h"
 #include "settings/view_settings.h"
-#include "slideshow/slide_files.h"
 #include "slideshow/slide_list.h"
 #include "slideshow/slide_load.h"
 #include "tests/fixtures/bmp_fixture.h"

@@ -16,6 +16,7 @@
 #include "platform/pixel_limit.h"
 #include "settings/ini_path.h"
 #include "settings/max_pixels.h"
+#include "sheet/sheet_picture.h"
 #include "tools/lumoraconv/progress_line.h"
 #include "tools/lumoraconv/tool_args.h"
 #include "tools/lumoraconv/tool_plan.h"
@@ -93,8 +94,8 @@ std::string SettingsFile(const ToolArgs& args, const std::string& program_dir) {
   return "";
 }
 
-// A file manager's thumbnail: no progress, messages as lines on stderr, status 1 and no file
-// when the input has no picture.
+// A file manager's thumbnail, or the sheet of every member: no progress, messages as lines on
+// stderr, status 1 and no file when the input has no picture.
 int Thumbnail(const ToolArgs& args) {
   const std::string program_dir = ProgramDir();
   LoadGifLibrary(program_dir);
@@ -107,10 +108,15 @@ int Thumbnail(const ToolArgs& args) {
   ProgressLine lines(1, false);
   MessageContext context{&lines, false};
   lm_set_message_handler(&ShowMessage, &context, nullptr);
-  const bool ok = WriteThumbnail(args.inputs[0], static_cast<uint32_t>(*args.thumbnail),
-                                 args.inputs[1], options);
+  const bool ok = args.sheet
+                      ? WriteSheetPicture(args.inputs[0], static_cast<uint32_t>(*args.sheet),
+                                          args.inputs[1], options, GifLibraryLoaded) == 0
+                      : WriteThumbnail(args.inputs[0], static_cast<uint32_t>(*args.thumbnail),
+                                       args.inputs[1], options);
   lm_set_message_handler(nullptr, nullptr, nullptr);
-  if (!ok) std::cerr << "lumoraconv: no thumbnail for " << args.inputs[0] << "\n";
+  if (!ok)
+    std::cerr << "lumoraconv: no " << (args.sheet ? "sheet" : "thumbnail") << " for "
+              << args.inputs[0] << "\n";
   return ok ? kExitOk : kExitFailed;
 }
 
@@ -176,7 +182,7 @@ int Convert(const ToolArgs& args) {
 int main(int argc, char** argv) {
   ToolArgs args;
   if (auto code = ParseToolArgs(argc, argv, args, std::cout, std::cerr)) return *code;
-  if (args.thumbnail) return Thumbnail(args);
+  if (args.thumbnail || args.sheet) return Thumbnail(args);
   if (!args.list_file.empty()) {
     ProgressLine lines(1, false);
     MessageContext context{&lines, false};

@@ -57,7 +57,8 @@ std::optional<int> ParseToolArgs(int argc, const char* const* argv, ToolArgs& ar
   CLI::App app{
       "lumoraconv [options] -o OUTDIR INPUT...\n"
       "lumoraconv --list FILE\n"
-      "lumoraconv --thumbnail SIZE INPUT OUTPUT.png\n\n"
+      "lumoraconv --thumbnail SIZE INPUT OUTPUT.png\n"
+      "lumoraconv --sheet SIZE INPUT OUTPUT.png\n\n"
       "Converts still images (pcd, jpg, bmp, dib, gif, png), Director movies (dir, dxr), casts\n"
       "(cst, cxt) and projectors (exe) to BMP, JPEG or PNG files in OUTDIR. A folder INPUT\n"
       "converts its files.",
@@ -109,11 +110,20 @@ std::optional<int> ParseToolArgs(int argc, const char* const* argv, ToolArgs& ar
           ->check(CLI::Range(1, 4096));
   thumb_opt->excludes(out_opt);
   thumb_opt->excludes(list_opt);
+  auto* sheet_opt =
+      app.add_option("--sheet", args.sheet,
+                     "write every bitmap member of INPUT (or the pictures of its folder) as a\n"
+                     "grid of thumbnails of at most SIZE pixels, labelled, to OUTPUT.png")
+          ->check(CLI::Range(16, 1024));
+  sheet_opt->excludes(out_opt);
+  sheet_opt->excludes(list_opt);
+  sheet_opt->excludes(thumb_opt);
   try {
     app.parse(argc, argv);
-    if (args.thumbnail) {
+    if (args.thumbnail || args.sheet) {
       if (args.inputs.size() != 2)
-        throw CLI::ValidationError("--thumbnail", "takes SIZE INPUT OUTPUT.png");
+        throw CLI::ValidationError(args.sheet ? "--sheet" : "--thumbnail",
+                                   "takes SIZE INPUT OUTPUT.png");
     } else if (args.list_file.empty()) {
       if (args.output_dir.empty()) throw CLI::RequiredError("-o");
       if (args.inputs.empty()) throw CLI::RequiredError("INPUT");

@@ -15,6 +15,7 @@ struct ToolArgs {
   std::string output_dir;
   std::string list_file;         // --list: print the movies of this file instead
   std::optional<int> thumbnail;  // --thumbnail SIZE: inputs are then INPUT and OUTPUT.png
+  std::optional<int> sheet;      // --sheet SIZE: the same inputs, every member in a grid
   std::string settings_file;     // "" means the viewer's settings file
   std::string type;              // --type: narrows folder inputs to one extension
   int format = 1;                // 0 BMP, 1 JPEG (the dialog's default), 2 PNG

@@ -1,5 +1,6 @@
-// The order in which the slide show searches a folder for pictures, and the search of one
-// folder and of a whole tree. Which reader opens a file is image/file_kind.h's business.
+// The pictures of a folder in the order the slide show searches them (the sheet lists a folder
+// the same way), and the search of one folder and of a whole tree. Which reader opens a file is
+// image/file_kind.h's business.
 #pragma once
 
 #include <string>

@@ -1,4 +1,4 @@
-#include "slideshow/slide_files.h"
+#include "image/picture_folder.h"
 
 #include <dirent.h>
 #include <fcntl.h>
