@@ -58,7 +58,7 @@ constexpr ControlRow kControls[] = {
     {idSeconds, ControlKind::kEdit, "123", 150, 26, 16, 12},
     {-1, ControlKind::kLabel, kSlideSetSeconds, 169, 28, 10, 8},
     {104, ControlKind::kGroup, kSlideSetEffectGroup, 2, 53, 49, 50},
-    {idEffect, ControlKind::kDropDown, "", 4, 65, 40, 81},
+    {idEffect, ControlKind::kDropDown, "", 4, 65, 46, 81},  // wider: "効果なし" and its arrow
     {105, ControlKind::kGroup, kSlideSetPcdGroup, 53, 53, 93, 51},
     {idPcd16, ControlKind::kRadio, kSlideSetPcd16, 56, 63, 80, 12},
     {idPcd4, ControlKind::kRadio, kSlideSetPcd4, 56, 75, 79, 12},
@@ -80,17 +80,21 @@ struct RadioSet {
 constexpr RadioSet kOrderSet{idSequential, idRandomOrder}, kPlaceSet{idCentre, idRandomPlace},
     kPcdSet{idPcd16, idPcdBase}, kSelectSet{idByFile, idByDir};
 
+// The first entry keeps its text and takes PNG files too; PNG has an entry of its own after the
+// long-standing ones.
 std::vector<std::pair<std::string, std::string>> BrowseFilters(bool gif_bound) {
   if (gif_bound)
-    return {{"画像ﾌｧｲﾙ (*.JPG,*.BMP,*.DIB,*.PCD,*.GIF)", "*.JP*;*.BMP;*.DIB;*.PCD;*.GIF"},
+    return {{"画像ﾌｧｲﾙ (*.JPG,*.BMP,*.DIB,*.PCD,*.GIF)", "*.JP*;*.BMP;*.DIB;*.PCD;*.GIF;*.PNG"},
             {"JPGﾌｧｲﾙ (*.JPG)", "*.JP*"},
             {"ﾋﾞｯﾄﾏｯﾌﾟﾌｧｲﾙ (*.BMP,*.DIB)", "*.BMP;*.DIB"},
             {"ﾌｫﾄCDﾌｧｲﾙ (*.PCD)", "*.PCD"},
-            {"GIFﾌｧｲﾙ (*.GIF)", "*.GIF"}};
-  return {{"画像ﾌｧｲﾙ (*.JPG,*.BMP,*.DIB,*.PCD)", "*.JP*;*.BMP;*.DIB;*.PCD"},
+            {"GIFﾌｧｲﾙ (*.GIF)", "*.GIF"},
+            {"PNGﾌｧｲﾙ (*.PNG)", "*.PNG"}};
+  return {{"画像ﾌｧｲﾙ (*.JPG,*.BMP,*.DIB,*.PCD)", "*.JP*;*.BMP;*.DIB;*.PCD;*.PNG"},
           {"JPGﾌｧｲﾙ (*.JPG)", "*.J*G"},
           {"ﾋﾞｯﾄﾏｯﾌﾟﾌｧｲﾙ (*.BMP,*.DIB)", "*.BMP;*.DIB"},
-          {"ﾌｫﾄCDﾌｧｲﾙ (*.PCD)", "*.PCD"}};
+          {"ﾌｫﾄCDﾌｧｲﾙ (*.PCD)", "*.PCD"},
+          {"PNGﾌｧｲﾙ (*.PNG)", "*.PNG"}};
 }
 
 // The folder of `path` without its trailing separator; "/" for a file at the root.

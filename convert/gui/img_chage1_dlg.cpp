@@ -70,7 +70,7 @@ constexpr ControlRow kControls[] = {
     {D::idInputFolder, K::kLabel, "", 11, 30, 92, 9},
     {D::idInputFolders, K::kList, nullptr, 12, 41, 92, 59},
     {-1, K::kLabel, "画像ファイル:", 11, 100, 92, 9},
-    {D::idFiles, K::kList, nullptr, 11, 111, 92, 45},
+    {D::idFiles, K::kList, nullptr, 11, 111, 92, 42},  // ends above the labels below it
     {-1, K::kLabel, "ドライブ:", 7, 154, 35, 9},
     {D::idInputDrive, K::kDropDown, nullptr, 8, 164, 32, 53},
     {-1, K::kLabel, "ファイルの種類:", 42, 154, 57, 9},

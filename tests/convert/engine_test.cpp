@@ -7,6 +7,7 @@
 #include "convert/convert_texts.h"
 #include "convert/output_file.h"
 #include "convert/output_names.h"
+#include "convert/parallel_run.h"
 #include "image/gif_library.h"
 #include "platform/message_box.h"
 #include "tests/convert/movie_builder.h"
@@ -347,6 +348,49 @@ TEST(KindOfName, DispatchesOnTheExtensionPrefix) {
   EXPECT_TRUE(NameMatchesFileType("x.jpeg", 3));
   EXPECT_FALSE(NameMatchesFileType("x.bmpx", 4));
   EXPECT_TRUE(NameMatchesFileType("x.BMP", 99));
+}
+
+}  // namespace
+
+namespace {
+
+// With several workers the text of a file starting shows the files finished so far, as the
+// gauge does, never a place further on.
+TEST(ParallelRun, TheTextCountsFinishedFilesAsTheGaugeDoes) {
+  TempDir dir;
+  std::vector<PlannedFile> files;
+  for (int i = 0; i < 12; ++i) {
+    const std::string name = "p" + std::to_string(i) + ".bmp";
+    WriteAll(dir.file(name), MakeBmp(BmpFixture{}));
+    files.push_back({dir.file(name), dir.file("out/" + name), name, i});
+  }
+  fs::create_directories(dir.file("out"));
+  ConversionOptions options;
+  options.OutputFormat = 0;
+  options.OutputDir = dir.file("out");
+  std::atomic<int> finished{0}, ahead{0}, texts{0};
+  class Gauge : public ConversionGauge {
+   public:
+    Gauge(std::atomic<int>& finished, std::atomic<int>& ahead, std::atomic<int>& texts)
+        : finished_(finished), ahead_(ahead), texts_(texts) {}
+    void SetGaugeValue(int) override {}
+    void SetGaugeText(const std::string& text) override {
+      const size_t open = text.find('[');
+      ASSERT_NE(open, std::string::npos) << text;
+      ++texts_;
+      if (std::atoi(text.c_str() + open + 1) > finished_.load() + 1) ++ahead_;
+    }
+
+   private:
+    std::atomic<int>&finished_, &ahead_, &texts_;
+  };
+  ParallelHooks hooks;
+  hooks.make_gauge = [&](size_t) { return std::make_unique<Gauge>(finished, ahead, texts); };
+  hooks.file_done = [&](const PlannedFile&) { ++finished; };
+  EXPECT_EQ(RunInParallel(options, GroupByOutput(files, 0), 4, hooks), 0);
+  EXPECT_EQ(finished.load(), 12);
+  EXPECT_EQ(texts.load(), 12);
+  EXPECT_EQ(ahead.load(), 0);
 }
 
 }  // namespace

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -18,6 +21,8 @@
 #include "convert/gui/disp_gauge1_dlg.h"
 #include "convert/gui/img_chage1_dlg.h"
 #include "settings/gui/sys_conf_set_dlg.h"
+#include "slideshow/slide_browse.h"
+#include "slideshow/slide_set_dlg.h"
 #include "tests/support/test_files.h"
 
 extern std::string g_no_x_reason;
@@ -64,6 +69,19 @@ std::optional<TextRoom> RoomOf(QWidget* w) {
     const QRect r = style->subElementRect(QStyle::SE_RadioButtonContents, &option, radio);
     return TextRoom{Visible(radio->text()), r.width()};
   }
+  if (auto* combo = qobject_cast<QComboBox*>(w)) {
+    // The widest entry, in the field the closed box shows it in.
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    const QRect r =
+        style->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+    TextRoom widest{QString(), r.width()};
+    const QFontMetrics metrics(combo->font());
+    for (int i = 0; i < combo->count(); ++i)
+      if (metrics.horizontalAdvance(combo->itemText(i)) > metrics.horizontalAdvance(widest.text))
+        widest.text = combo->itemText(i);
+    return widest;
+  }
   if (auto* push = qobject_cast<QPushButton*>(w)) {
     QStyleOptionButton option;
     option.initFrom(push);
@@ -95,6 +113,17 @@ void ExpectEveryTextFits(QDialog& dialog, const std::string& shot_name) {
     ++checked;
   }
   EXPECT_GT(checked, 0);
+  // No label lies over a list, a box or an edit: it would hide their last row or their text.
+  for (QLabel* label : dialog.findChildren<QLabel*>()) {
+    if (!label->isVisible() || label->text().isEmpty()) continue;
+    for (QWidget* w : dialog.findChildren<QWidget*>()) {
+      const bool input = qobject_cast<QAbstractItemView*>(w) || qobject_cast<QComboBox*>(w) ||
+                         qobject_cast<QLineEdit*>(w);
+      if (!input || !w->isVisible() || w->parentWidget() != label->parentWidget()) continue;
+      EXPECT_FALSE(label->geometry().intersects(w->geometry()))
+          << "\"" << label->text().toStdString() << "\" over " << w->objectName().toStdString();
+    }
+  }
 }
 
 class DialogsOnX : public ::testing::Test {
@@ -119,6 +148,17 @@ TEST_F(DialogsOnX, ConversionDialogTextsFit) {
   c.current_folder = dir.path().string();
   TImgChage1Dlg dlg(nullptr, "IDD_EXCHANGE1", TViewSettings{}, c);
   ExpectEveryTextFits(dlg, "conversion_dialog.png");
+}
+
+TEST_F(DialogsOnX, SlideShowSettingsTextsFit) {
+  struct NoBrowser : SlideBrowser {
+    SlideBrowseResult Browse(QWidget*, const SlideBrowseRequest&) override { return {}; }
+    void ReportError(unsigned, QWidget*) override {}
+  } browser;
+  TempDir dir;
+  TViewSettings s;
+  TSlideSetDlg dlg(nullptr, "IDD_CONFIGURE_BWCC", &s, dir.file("x.ini"), browser, true);
+  ExpectEveryTextFits(dlg, "slide_show_settings.png");
 }
 
 TEST_F(DialogsOnX, GaugeTextsFit) {

@@ -136,7 +136,7 @@ TEST_F(SlideSetDlgTest, DeleteAskedAndRefusedKeepsTheEntries) {
 }
 
 TEST_F(SlideSetDlgTest, SelectAllAddsTheFolderInPatternOrderWithoutRegardToCase) {
-  for (const char* name : {"X.JPG", "Y.BMP", "Z.jpg", "w.Gif", "v.txt"})
+  for (const char* name : {"X.JPG", "Y.BMP", "Z.jpg", "w.Gif", "v.txt", "u.PNG"})
     WriteAll(dir_.file(name), {'x'});
   gif_ = true;
   auto dlg = Open();
@@ -146,10 +146,13 @@ TEST_F(SlideSetDlgTest, SelectAllAddsTheFolderInPatternOrderWithoutRegardToCase)
   EXPECT_TRUE(browser_.requests[0].select_all);
   EXPECT_EQ(browser_.requests[0].title, kSlideSetBrowseTitle);
   EXPECT_EQ(browser_.requests[0].default_ext, "jpg");
-  EXPECT_EQ(browser_.requests[0].filters.size(), 5u);
-  EXPECT_EQ(Stored(), (std::vector<std::string>{dir_.file("X.JPG"), dir_.file("Z.jpg"),
-                                                dir_.file("Y.BMP"), dir_.file("w.Gif")}));
-  EXPECT_EQ(dlg->NextListKey(), 5);
+  EXPECT_EQ(browser_.requests[0].filters.size(), 6u);
+  EXPECT_NE(browser_.requests[0].filters[0].second.find("*.PNG"), std::string::npos);
+  EXPECT_EQ(browser_.requests[0].filters[5].second, "*.PNG");
+  EXPECT_EQ(Stored(),
+            (std::vector<std::string>{dir_.file("X.JPG"), dir_.file("Z.jpg"), dir_.file("Y.BMP"),
+                                      dir_.file("w.Gif"), dir_.file("u.PNG")}));
+  EXPECT_EQ(dlg->NextListKey(), 6);
 }
 
 TEST_F(SlideSetDlgTest, DirectoryModeTakesTheFoldersOfTheChosenFile) {
@@ -166,8 +169,9 @@ TEST_F(SlideSetDlgTest, DirectoryModeTakesTheFoldersOfTheChosenFile) {
     EXPECT_EQ(Control<QLineEdit>(*dlg, 533)->text().toStdString(), c.dir);
   }
   EXPECT_FALSE(browser_.requests[0].select_all);
-  EXPECT_EQ(browser_.requests[0].filters.size(), 4u);
+  EXPECT_EQ(browser_.requests[0].filters.size(), 5u);
   EXPECT_EQ(browser_.requests[0].filters[1].second, "*.J*G");
+  EXPECT_EQ(browser_.requests[0].filters[4].second, "*.PNG");
   EXPECT_TRUE(Stored().empty());
 }
 

@@ -34,6 +34,10 @@ TEST(HelpText, NamesEveryMenuCommand) {
   for (const char* text : {"連続表示", "次画像", "前画像", "画像(I)", "&amp;CLOSE", "Page Up",
                            "Esc", "ﾃﾞｨﾚｸﾀ有効画素", "プロジェクタ"})
     EXPECT_TRUE(help.contains(QString::fromUtf8(text))) << text;
+  // Every kind of file it reads, and the converter's options beyond the dialog's.
+  for (const char* text : {"PNG (*.PNG)", "キャスト (*.CST, *.CXT)", "--thumbnail", "-j",
+                           "--max-pixels", "--keep-orientation", "--yes", "--type"})
+    EXPECT_TRUE(help.contains(QString::fromUtf8(text))) << text;
 }
 
 TEST(HelpText, EveryLinkHasItsAnchor) {
