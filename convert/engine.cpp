@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <strings.h>
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -296,14 +297,38 @@ int ConversionEngine::ConvertMovieAt(const std::string& in, MovieFile& file,
   return ConvertMembers(in, file, base, list);
 }
 
+int ConversionEngine::ConvertChosenMembers(const std::string& in, uint64_t movie_start,
+                                           CastSizeFilter filter,
+                                           const std::vector<uint32_t>& chosen,
+                                           const std::string& folder) {
+  MovieFile file;
+  CastBitmapList list;
+  if (!file.Open(in) || !file.Seek(movie_start) ||
+      ReadCastList(in, file, list, false, filter) != mvOk) {
+    Failed(in);
+    return 0;
+  }
+  if (!MakeFolder(folder)) {
+    Failed(in);
+    return 0;
+  }
+  const int before = written_;
+  ConvertMembers(in, file, folder, list, &chosen);
+  return written_ - before;
+}
+
 int ConversionEngine::ConvertMembers(const std::string& in, MovieFile& file,
-                                     const std::string& folder, const CastBitmapList& list) {
+                                     const std::string& folder, const CastBitmapList& list,
+                                     const std::vector<uint32_t>* chosen) {
   const int format = OutputFormatOf(options_.OutputFormat);
   std::string name = MovieOutputBase(folder) + OutputExtension(format);
   const int count = static_cast<int>(list.count());
   int result = 1;
   std::vector<uint8_t> alpha;  // kept for PNG only
   for (int i = 0; i < count; ++i) {
+    if (chosen &&
+        std::find(chosen->begin(), chosen->end(), static_cast<uint32_t>(i)) == chosen->end())
+      continue;
     DibSlot slot;
     if (DecodeCastBitmap(static_cast<size_t>(i), slot, list, file, options_.Settings.UseDirPalette,
                          options_.ProgramDir, format == kOutputPng ? &alpha : nullptr) != mvOk) {
@@ -320,6 +345,7 @@ int ConversionEngine::ConvertMembers(const std::string& in, MovieFile& file,
     const uint8_t* plane = alpha.empty() ? nullptr : alpha.data();
     if (WriteImageFile(image, name, format, options_.Settings, plane)) {
       result = 1;
+      ++written_;
       if (hooks_.gauge) hooks_.gauge->FileWritten(name);
     } else {
       lm_message_box(convert_text::kFileOpen, convert_text::kErrorCaption, LM_MB_OK);

@@ -17,6 +17,7 @@
 // process's current folder, and the engine never changes it.
 class MovieFile;
 class CastBitmapList;
+struct CastSizeFilter;
 
 struct ConversionOptions {
   TViewSettings Settings;
@@ -94,6 +95,12 @@ class ConversionEngine {
   // handled bitmap was written. Raises the projector search's resume point past the movie.
   int ConvertMovieAt(const std::string& in, MovieFile& file, const std::string& base);
 
+  // Converts the chosen members (their indexes in the list read with `filter`) of the movie at
+  // `movie_start` of `in` into the folder `folder`, each under the name a whole run gives it.
+  // Returns the members written.
+  int ConvertChosenMembers(const std::string& in, uint64_t movie_start, CastSizeFilter filter,
+                           const std::vector<uint32_t>& chosen, const std::string& folder);
+
   int Failures() const { return failures_; }
   bool Cancelled() const;
 
@@ -104,7 +111,7 @@ class ConversionEngine {
   Resized ResizeStill(DibSlot& handle, std::unique_ptr<TDib>& view);
   void WriteStill(const TDib& image, const std::string& in, const std::string& out);
   int ConvertMembers(const std::string& in, MovieFile& file, const std::string& folder,
-                     const CastBitmapList& list);
+                     const CastBitmapList& list, const std::vector<uint32_t>* chosen = nullptr);
   bool MakeFolder(const std::string& folder);
   void Gauge(int percent);
   void Text(const std::string& text);
@@ -115,4 +122,5 @@ class ConversionEngine {
   ConversionHooks hooks_;
   uint64_t ConvertScanPos = 0;  // the projector search's resume point, per run
   int failures_ = 0;
+  int written_ = 0;  // member pictures written
 };
