@@ -3,8 +3,6 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include "gifdecode/picdecode.h"
-
 bool GifLibraryLoaded = false;
 
 namespace {
@@ -14,6 +12,24 @@ constexpr char kEntryName[] = "LoadGIFFile";
 
 void* g_library = nullptr;
 LoadGIFFileFn g_load_gif_file = nullptr;
+GifFrameApi g_frames{};
+bool g_have_frames = false;
+
+template <typename Fn>
+bool Bind(Fn& fn, const char* name) {
+  fn = reinterpret_cast<Fn>(dlsym(g_library, name));
+  return fn != nullptr;
+}
+
+// An older library lacks the version entry; a newer interface keeps version 1's calls.
+bool BindFrames() {
+  GIFFrameInterfaceVersionFn version = nullptr;
+  if (!Bind(version, "GIFFrameInterfaceVersion") || version() < GIF_FRAME_INTERFACE_VERSION)
+    return false;
+  return Bind(g_frames.open, "OpenGIFAnimation") && Bind(g_frames.close, "CloseGIFAnimation") &&
+         Bind(g_frames.info, "GetGIFAnimationInfo") &&
+         Bind(g_frames.frame_info, "GetGIFFrameInfo") && Bind(g_frames.decode, "DecodeGIFFrame");
+}
 
 // Beside the program when the file is there (checked before loading), else the search path.
 void* OpenLibrary(const std::string& program_dir) {
@@ -37,6 +53,7 @@ bool LoadGifLibrary(const std::string& program_dir) {
     UnloadGifLibrary();
     return false;
   }
+  g_have_frames = BindFrames();
   GifLibraryLoaded = true;
   return true;
 }
@@ -44,6 +61,7 @@ bool LoadGifLibrary(const std::string& program_dir) {
 void UnloadGifLibrary() {
   GifLibraryLoaded = false;
   g_load_gif_file = nullptr;
+  g_have_frames = false;
   if (g_library) dlclose(g_library);
   g_library = nullptr;
 }
@@ -57,4 +75,8 @@ int LoadGifFile(const std::string& path, DibSlot& slot, int quiet) {
     slot.reset(block);
   }
   return result;
+}
+
+const GifFrameApi* GifFrameInterface() {
+  return GifLibraryLoaded && g_have_frames ? &g_frames : nullptr;
 }

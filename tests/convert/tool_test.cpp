@@ -13,6 +13,7 @@
 #include "tests/convert/movie_builder.h"
 #include "tests/convert/picture.h"
 #include "tests/fixtures/bmp_fixture.h"
+#include "tests/fixtures/gif_fixture.h"
 #include "tests/fixtures/jpeg_fixture.h"
 #include "tests/fixtures/movie_fixture.h"
 #include "tests/support/test_files.h"
@@ -390,6 +391,69 @@ TEST(ToolArgs, OptionsOverrideTheSettingsFile) {
   EXPECT_EQ(args.format, 1);
   const TViewSettings untouched = ApplySettingOptions(ToolArgs{}, loaded);
   EXPECT_EQ(untouched.JpegQuality, 10);
+}
+
+}  // namespace
+
+namespace {
+
+// Three frames on a 3 x 1 screen: red with a transparent hole, then green, then blue at x = 2.
+std::vector<uint8_t> SmallAnimation() {
+  GifImage first, second, third;
+  first.width = 3;
+  first.height = 1;
+  first.pixels = {0, 3, 0};
+  second.width = 1;
+  second.height = 1;
+  second.left = 1;
+  second.pixels = {1};
+  third = second;
+  third.left = 2;
+  third.pixels = {2};
+  return GifWriter(3, 1)
+      .GlobalTable({{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {0, 0, 0}})
+      .Loop(0)
+      .Control(1, 5, 3)
+      .Image(first)
+      .Control(1, 5)
+      .Image(second)
+      .Control(1, 9)
+      .Image(third)
+      .Bytes();
+}
+
+TEST(Lumoraconv, GifFramesAreWrittenOneByOneAndListed) {
+  TempDir temp;
+  WriteAll(temp.file("anim.gif"), SmallAnimation());
+  const Outcome r = RunTool({"--frames", "-o", temp.file("png"), temp.file("anim.gif")}, temp);
+  ASSERT_EQ(r.status, 0) << r.err;
+  // PNG keeps the hole transparent (colour type 6 in the header).
+  const std::vector<uint8_t> first = ReadAll(temp.file("png/anim_0001.png"));
+  ASSERT_GT(first.size(), 26u);
+  EXPECT_EQ(first[25], 6);
+  EXPECT_FALSE(fs::exists(temp.file("png/anim_0004.png")));
+  // BMP shows it over white; each frame is the composed screen.
+  ASSERT_EQ(RunTool({"--frames", "-f", "bmp", "-o", temp.file("bmp"), temp.file("anim.gif")}, temp)
+                .status,
+            0);
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bgr;
+  } frames[] = {{"anim_0001.bmp", {0, 0, 255, 255, 255, 255, 0, 0, 255}},
+                {"anim_0002.bmp", {0, 0, 255, 0, 255, 0, 0, 0, 255}},
+                {"anim_0003.bmp", {0, 0, 255, 0, 255, 0, 255, 0, 0}}};
+  for (const auto& f : frames) {
+    TDib dib(temp.file("bmp/") + f.name);
+    ASSERT_TRUE(dib.IsOk()) << f.name;
+    EXPECT_EQ(std::vector<uint8_t>(dib.Row(0), dib.Row(0) + 9), f.bgr) << f.name;
+  }
+  ASSERT_EQ(RunTool({"--list", temp.file("anim.gif")}, temp).status, 0);
+  const std::vector<uint8_t> out = ReadAll(temp.file("stdout.txt"));
+  EXPECT_EQ(std::string(out.begin(), out.end()),
+            "anim.gif: 3x1, 3 frames, delays 50 ms x 2, 90 ms, loops forever\n");
+  const Outcome bad = RunTool({"--frames", "-o", temp.file("x"), temp.file("absent.gif")}, temp);
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.err.find("absent.gif"), std::string::npos);
 }
 
 }  // namespace

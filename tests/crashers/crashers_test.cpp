@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "image/bmp_file.h"
+#include "image/gif_animation.h"
 #include "image/gif_library.h"
 #include "image/jpeg_file.h"
 #include "image/pcd_file.h"
@@ -78,6 +79,8 @@ const Reader kReaders[] = {
      [](const std::string& p) {
        DibSlot s;
        LoadGifFile(p, s, 0);
+       GifAnimation frames(p);  // and every frame, as the viewer plays them
+       for (uint32_t i = 0; i < frames.FrameCount(); i++) frames.Decode(i);
      }},
     {"pcd",
      [](const std::string& p) {

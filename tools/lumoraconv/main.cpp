@@ -10,6 +10,7 @@
 
 #include "convert/engine.h"
 #include "convert/thumbnail.h"
+#include "image/file_kind.h"
 #include "image/gif_library.h"
 #include "movie/movie_listing.h"
 #include "platform/message_box.h"
@@ -17,6 +18,7 @@
 #include "settings/ini_path.h"
 #include "settings/max_pixels.h"
 #include "sheet/sheet_picture.h"
+#include "tools/lumoraconv/gif_frames_out.h"
 #include "tools/lumoraconv/progress_line.h"
 #include "tools/lumoraconv/tool_args.h"
 #include "tools/lumoraconv/tool_plan.h"
@@ -177,19 +179,50 @@ int Convert(const ToolArgs& args) {
   return failures == 0 && !cancelled ? kExitOk : kExitFailed;
 }
 
+// --frames: each input's frames, one after another.
+int Frames(const ToolArgs& args) {
+  const std::string program_dir = ProgramDir();
+  LoadGifLibrary(program_dir);
+  const std::string ini = SettingsFile(args, program_dir);
+  if (ini.empty()) return kExitUsage;
+  lm_set_max_pixels(args.max_pixels.value_or(LoadMaxPixels(ini)));
+  const TViewSettings settings = ApplySettingOptions(args, LoadViewSettings(ini));
+  std::error_code ec;
+  fs::create_directories(args.output_dir, ec);
+  if (!fs::is_directory(args.output_dir)) {
+    std::cerr << "lumoraconv: cannot create " << args.output_dir << "\n";
+    return kExitFailed;
+  }
+  ProgressLine lines(1, false);
+  MessageContext context{&lines, args.yes};
+  lm_set_message_handler(&ShowMessage, &context, nullptr);
+  int failures = 0;
+  for (const std::string& input : args.inputs)
+    failures += !WriteGifFrames(input, args.output_dir, args.format, settings, std::cerr);
+  lm_set_message_handler(nullptr, nullptr, nullptr);
+  return failures ? kExitFailed : kExitOk;
+}
+
+int List(const ToolArgs& args) {
+  if (FileKindOf(args.list_file) == FileKind::kGif) {
+    LoadGifLibrary(ProgramDir());
+    return PrintGifSummary(args.list_file, std::cout, std::cerr) ? kExitOk : kExitFailed;
+  }
+  ProgressLine lines(1, false);
+  MessageContext context{&lines, false};
+  lm_set_message_handler(&ShowMessage, &context, nullptr);
+  const int r = PrintMovieListing(args.list_file, std::cout);
+  lm_set_message_handler(nullptr, nullptr, nullptr);
+  return r == 0 ? kExitOk : kExitFailed;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   ToolArgs args;
   if (auto code = ParseToolArgs(argc, argv, args, std::cout, std::cerr)) return *code;
   if (args.thumbnail || args.sheet) return Thumbnail(args);
-  if (!args.list_file.empty()) {
-    ProgressLine lines(1, false);
-    MessageContext context{&lines, false};
-    lm_set_message_handler(&ShowMessage, &context, nullptr);
-    const int r = PrintMovieListing(args.list_file, std::cout);
-    lm_set_message_handler(nullptr, nullptr, nullptr);
-    return r == 0 ? kExitOk : kExitFailed;
-  }
+  if (!args.list_file.empty()) return List(args);
+  if (args.frames) return Frames(args);
   return Convert(args);
 }

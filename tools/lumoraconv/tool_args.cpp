@@ -57,6 +57,7 @@ std::optional<int> ParseToolArgs(int argc, const char* const* argv, ToolArgs& ar
   CLI::App app{
       "lumoraconv [options] -o OUTDIR INPUT...\n"
       "lumoraconv --list FILE\n"
+      "lumoraconv --frames [-f FORMAT] -o OUTDIR GIF...\n"
       "lumoraconv --thumbnail SIZE INPUT OUTPUT.png\n"
       "lumoraconv --sheet SIZE INPUT OUTPUT.png\n\n"
       "Converts still images (pcd, jpg, bmp, dib, gif, png), Director movies (dir, dxr), casts\n"
@@ -101,7 +102,10 @@ std::optional<int> ParseToolArgs(int argc, const char* const* argv, ToolArgs& ar
                "keep JPEG pixels as stored instead of turning them by their EXIF orientation");
   app.add_flag("-q,--quiet", args.quiet, "no progress and no summary");
   app.add_flag("--yes", args.yes, "answer yes to the overwrite question");
-  auto* list_opt = app.add_option("--list", args.list_file, "list the movies of FILE and exit");
+  auto* list_opt = app.add_option(
+      "--list", args.list_file, "list the movies of FILE (a GIF: its frames and delays) and exit");
+  app.add_flag("--frames", args.frames,
+               "write every frame of the GIF inputs as OUTDIR/NAME_0001.png ... (or -f's format)");
   list_opt->excludes(out_opt);
   auto* thumb_opt =
       app.add_option("--thumbnail", args.thumbnail,
@@ -132,6 +136,7 @@ std::optional<int> ParseToolArgs(int argc, const char* const* argv, ToolArgs& ar
     const int code = app.exit(e, out, err);
     return code == 0 ? kExitOk : kExitUsage;
   }
+  if (args.frames && app.count("--format") == 0) format = "png";
   args.format = strcasecmp(format.c_str(), "bmp") == 0   ? 0
                 : strcasecmp(format.c_str(), "png") == 0 ? 2
                                                          : 1;

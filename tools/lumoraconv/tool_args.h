@@ -13,7 +13,8 @@
 struct ToolArgs {
   std::vector<std::string> inputs;
   std::string output_dir;
-  std::string list_file;         // --list: print the movies of this file instead
+  std::string list_file;         // --list: print the movies of this file (a GIF's frames) instead
+  bool frames = false;           // --frames: every frame of GIF inputs
   std::optional<int> thumbnail;  // --thumbnail SIZE: inputs are then INPUT and OUTPUT.png
   std::optional<int> sheet;      // --sheet SIZE: the same inputs, every member in a grid
   std::string settings_file;     // "" means the viewer's settings file
