@@ -1,4 +1,3 @@
-#define _GNU_SOURCE
 #include "platform/message_box.h"
 
 #include <pthread.h>
@@ -6,8 +5,9 @@
 #include <stdlib.h>
 #include <string.h>
 
-/* Recursive: a handler may itself report through the service. */
-static pthread_mutex_t box_lock = PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP;
+/* Guards the handler and its context only: the handler is called without it, so that a box
+ * shown on one thread never waits for a box another thread is showing. */
+static pthread_mutex_t box_lock = PTHREAD_MUTEX_INITIALIZER;
 static LmMessageHandler box_handler;
 static void* box_context;
 static _Thread_local int thread_muted;
@@ -51,15 +51,12 @@ int lm_message_box(const char* text, const char* caption, unsigned flags) {
 
 static int show_box(const char* text, const char* caption, unsigned flags) {
   pthread_mutex_lock(&box_lock);
-  int answer;
-  if (box_handler) {
-    answer = box_handler(box_context, text ? text : "", caption ? caption : "", flags);
-  } else {
-    fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
-    answer = default_answer(flags);
-  }
+  const LmMessageHandler handler = box_handler;
+  void* const context = box_context;
   pthread_mutex_unlock(&box_lock);
-  return answer;
+  if (handler) return handler(context, text ? text : "", caption ? caption : "", flags);
+  fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
+  return default_answer(flags);
 }
 
 LmMessageHandler lm_set_message_handler(LmMessageHandler handler, void* context,

@@ -30,7 +30,9 @@ typedef int (*LmMessageHandler)(void* context, const char* text, const char* cap
                                 unsigned flags);
 
 /* Shows a box through the installed handler. Without one, prints "caption: text" to stderr
- * and answers with the first button (OK or Yes). Calls are serialised. */
+ * and answers with the first button (OK or Yes). The handler is called on the asking thread
+ * and without any lock of the service: boxes asked for on several threads at once reach it at
+ * once, and a handler that shows them one at a time does so itself. */
 int lm_message_box(const char* text, const char* caption, unsigned flags);
 
 /* Installs a handler (NULL restores the default); returns the previous one. */

@@ -133,3 +133,5 @@ class TImgChage1Dlg : public QDialog {
 // The tables behind the type box and the format buttons, in the order of their values.
 std::span<const FileTypeEntry> ConvertFileTypes();
 std::span<const OutputFormatEntry> ConvertOutputFormats();
+// The controls of the resource in tab order, without the output-format buttons.
+std::span<const ControlRow> ConvertDialogControls();

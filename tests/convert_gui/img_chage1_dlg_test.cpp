@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <filesystem>
 #include <map>
 
@@ -23,6 +24,7 @@
 #include "tests/fixtures/jpeg_fixture.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/test_files.h"
+#include "tests/support/watchdog.h"
 
 namespace fs = std::filesystem;
 using D = TImgChage1Dlg;
@@ -388,6 +390,33 @@ TEST(TImgChage1Dlg, ReadErrorBoxesNameTheirFile) {
   EXPECT_EQ(boxes.only_text(), "ＪＰＥＧファイルを読み込み中にエラーが発生しました\n" + broken);
   EXPECT_TRUE(fs::exists(f.out / "p0.jpg"));
   EXPECT_TRUE(fs::exists(f.out / "p2.jpg"));
+}
+
+TEST(TImgChage1Dlg, ABoxAskedForOnTheGuiThreadDuringARunShowsAndTheRunEnds) {
+  // 40 pictures of 1 x 1 reduced to 1 %: every worker asks for a box about each of them.
+  RunFixture f(0, true);
+  for (int i = 0; i < 40; ++i) {
+    DibSlot dot = MakePhotoDib(1, 1, static_cast<uint32_t>(i + 1));
+    ASSERT_TRUE(
+        TDib(dot.get(), false).WriteFile((f.in / ("d" + std::to_string(i) + ".bmp")).string()));
+  }
+  f.p.Store(ini::kKeyResizeOn, "1");
+  f.p.Store(ini::kKeyResizeRate, "1");
+  D dlg(nullptr, "IDD_EXCHANGE1", TViewSettings{}, f.p.Context(f.p.root, 4));
+  Control<QListWidget>(dlg, D::idFiles)->selectAll();
+  MessageRecorder boxes;
+  int gui_answer = 0;
+  QObject::connect(&dlg, &D::runStarted, [&] {
+    QTimer::singleShot(1, [&] { gui_answer = lm_message_box("gui", "c", LM_MB_YESNO); });
+  });
+  {
+    Watchdog watch("a run of boxes with one of the GUI thread", std::chrono::seconds(60));
+    dlg.RunConversion();
+  }
+  EXPECT_EQ(gui_answer, LM_IDYES);
+  EXPECT_EQ(dlg.result(), QDialog::Accepted);
+  // Every file's reader had its say too.
+  EXPECT_GE(boxes.count(), 41u);
 }
 
 TEST(TImgChage1Dlg, TheGaugeCloseBoxStopsTheRunAndClosesTheDialog) {

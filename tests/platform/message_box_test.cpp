@@ -4,7 +4,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <future>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -79,28 +83,49 @@ TEST(MessageBox, AnInstalledHandlerGetsEveryBoxAndCanBeRemoved) {
   }
 }
 
-int Exclusive(void* context, const char*, const char*, unsigned) {
-  auto* inside = static_cast<std::atomic<int>*>(context);
-  const int before = inside->fetch_add(1);
-  std::this_thread::yield();
-  inside->fetch_sub(1);
-  return before == 0 ? LM_IDOK : LM_IDCANCEL;
+struct Gate {
+  std::mutex m;
+  std::condition_variable cv;
+  std::thread::id worker;
+  bool worker_waiting = false;
+  bool main_shown = false;
+};
+
+// The worker's box stays up until the main thread's box has been shown (or 5 s have passed).
+int Gated(void* context, const char*, const char*, unsigned) {
+  auto* g = static_cast<Gate*>(context);
+  std::unique_lock lock(g->m);
+  if (std::this_thread::get_id() != g->worker) {
+    g->main_shown = true;
+    g->cv.notify_all();
+    return LM_IDOK;
+  }
+  g->worker_waiting = true;
+  g->cv.notify_all();
+  return g->cv.wait_for(lock, std::chrono::seconds(5), [g] { return g->main_shown; }) ? LM_IDOK
+                                                                                      : LM_IDCANCEL;
 }
 
-TEST(MessageBox, BoxesFromSeveralThreadsAreShownOneAtATime) {
-  std::atomic<int> inside{0};
+TEST(MessageBox, ABoxUpOnOneThreadDoesNotHoldUpABoxOfAnother) {
+  Gate gate;
   void* old_context = nullptr;
-  const LmMessageHandler old = lm_set_message_handler(&Exclusive, &inside, &old_context);
-  std::atomic<int> overlaps{0};
-  std::vector<std::thread> threads;
-  for (int t = 0; t < 4; ++t)
-    threads.emplace_back([&] {
-      for (int i = 0; i < 200; ++i)
-        if (lm_message_box("t", "c", LM_MB_OK) != LM_IDOK) ++overlaps;
-    });
-  for (auto& th : threads) th.join();
+  const LmMessageHandler old = lm_set_message_handler(&Gated, &gate, &old_context);
+  int worker_answer = 0;
+  std::promise<void> go;
+  std::thread worker([&, ready = go.get_future()]() mutable {
+    ready.wait();
+    worker_answer = lm_message_box("worker", "c", LM_MB_OK);
+  });
+  gate.worker = worker.get_id();
+  go.set_value();
+  {
+    std::unique_lock lock(gate.m);
+    gate.cv.wait(lock, [&] { return gate.worker_waiting; });
+  }
+  EXPECT_EQ(lm_message_box("main", "c", LM_MB_OK), LM_IDOK);
+  worker.join();
   lm_set_message_handler(old, old_context, nullptr);
-  EXPECT_EQ(overlaps.load(), 0);
+  EXPECT_EQ(worker_answer, LM_IDOK);
 }
 
 TEST(MessageBox, AMutedThreadsBoxesAreCountedNotShownAndOtherThreadsStillShowTheirs) {

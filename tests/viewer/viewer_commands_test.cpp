@@ -24,6 +24,7 @@
 #include "settings/gui/sys_conf_set_dlg.h"
 #include "settings/profile.h"
 #include "settings/settings_keys.h"
+#include "tests/support/watchdog.h"
 #include "tests/viewer/viewer_fixture.h"
 #include "viewer/clipboard_formats.h"
 #include "viewer/program_values.h"
@@ -423,35 +424,6 @@ TEST_F(ViewerTest, ConvertCommandRunsTheDialogAndTheViewerStaysOpenMeanwhile) {
   EXPECT_TRUE(close_refused);
   EXPECT_TRUE(frame()->isVisible());
 }
-
-// Ends the test program with a failure when a scenario is not over in time: a deadlocked GUI
-// thread runs no timer, so the watch runs on a thread of its own.
-class Watchdog {
- public:
-  explicit Watchdog(const char* what, std::chrono::seconds limit)
-      : watch_([this, what, limit] {
-          std::unique_lock lock(mutex_);
-          if (!done_cv_.wait_for(lock, limit, [this] { return done_; })) {
-            std::fprintf(stderr, "deadlock: %s did not end within %lld s\n", what,
-                         static_cast<long long>(limit.count()));
-            std::_Exit(1);
-          }
-        }) {}
-  ~Watchdog() {
-    {
-      std::lock_guard lock(mutex_);
-      done_ = true;
-    }
-    done_cv_.notify_one();
-    watch_.join();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable done_cv_;
-  bool done_ = false;
-  std::thread watch_;
-};
 
 // A worker's message box is shown on the GUI thread while the worker holds the box service; a
 // file handed over meanwhile must wait for the run: opened there, its own box would wait for
