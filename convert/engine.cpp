@@ -49,13 +49,39 @@ std::string Format(const char* format, ...) {
   return text;
 }
 
-int ReadStill(InputKind kind, const std::string& in, DibSlot& slot, const ConversionOptions& o) {
+bool Filtered(const ConversionOptions& o) {
+  return o.ResizeOn == 1 && o.ResizeFilter > kResizeByRate && o.ResizeFilter < kResizeFilterCount;
+}
+
+// Lanczos keeps a factor of two for itself: the library's scaled decoding is sharper than the
+// filter, and the picture would take its aliasing.
+uint32_t ShrinkMargin(const ConversionOptions& o) {
+  return o.ResizeFilter == kResizeLanczos ? 2 : 1;
+}
+
+// A filtered reduction reads a JPEG only as large as it needs; `target` gets the size the
+// whole picture resizes to.
+int ReadJpegStill(const std::string& in, DibSlot& slot, const ConversionOptions& o,
+                  ResizedSize& target) {
+  if (!Filtered(o) || o.ResizeRate >= 100)
+    return ReadJpegFile(in, slot, kJpegConverter, 24, !o.KeepOrientation);
+  JpegShrink shrink;
+  shrink.margin = ShrinkMargin(o);
+  shrink.wanted = [&](uint32_t w, uint32_t h, uint32_t& want_w, uint32_t& want_h) {
+    target = ResizedDimensions(o.ResizeRate, w, h);
+    want_w = target.width, want_h = target.height;
+  };
+  return ReadJpegFile(in, slot, kJpegConverter, 24, !o.KeepOrientation, nullptr, &shrink);
+}
+
+int ReadStill(InputKind kind, const std::string& in, DibSlot& slot, const ConversionOptions& o,
+              ResizedSize& target) {
   const TViewSettings& s = o.Settings;
   switch (kind) {
     case InputKind::kPcd:
       return ReadPcdFile(in, slot, s.PcdSize, 0);
     case InputKind::kJpeg:
-      return ReadJpegFile(in, slot, kJpegConverter, 24, !o.KeepOrientation);
+      return ReadJpegStill(in, slot, o, target);
     case InputKind::kBmp:
       return ReadBmpFile(in, slot);
     case InputKind::kGif:
@@ -176,11 +202,12 @@ void ConversionEngine::ConvertStill(InputKind kind, const std::string& in, const
                                     const std::string& shown, int k, int n) {
   Text(Format(convert_text::kConvertingItemFormat, shown.c_str(), k + 1, n));
   DibSlot handle;
-  const bool read = ReadStill(kind, in, handle, options_) == 1 && handle;
+  ResizedSize target;
+  const bool read = ReadStill(kind, in, handle, options_, target) == 1 && handle;
   auto view = read ? std::make_unique<TDib>(handle.get(), false) : nullptr;
   Resized resized = Resized::kDropped;
   if (view && view->IsOk())
-    resized = options_.ResizeOn == 1 ? ResizeStill(handle, view) : Resized::kDone;
+    resized = options_.ResizeOn == 1 ? ResizeStill(handle, view, target) : Resized::kDone;
   if (resized == Resized::kDone) {
     WriteStill(*view, in, out);
   } else {
@@ -193,7 +220,8 @@ void ConversionEngine::ConvertStill(InputKind kind, const std::string& in, const
 }
 
 ConversionEngine::Resized ConversionEngine::ResizeStill(DibSlot& handle,
-                                                        std::unique_ptr<TDib>& view) {
+                                                        std::unique_ptr<TDib>& view,
+                                                        ResizedSize target) {
   if (view->BitsPerPixel() == 8) {
     DibSlot expanded;
     if (ExpandTo24(*view, nullptr, expanded) != 1 || !expanded) return Resized::kDropped;
@@ -207,7 +235,19 @@ ConversionEngine::Resized ConversionEngine::ResizeStill(DibSlot& handle,
   }
   const int rate = options_.ResizeRate;
   DibSlot result;
-  const int ok = rate < 100 ? ReduceImage(rate, *view, result) : EnlargeImage(rate, *view, result);
+  int ok = 0;
+  if (Filtered(options_)) {
+    const auto w = static_cast<uint32_t>(view->Width()), h = static_cast<uint32_t>(view->Height());
+    if (target.width == 0) target = ResizedDimensions(rate, w, h);
+    // A picture decoded at its final size needs no second pass.
+    if (target.width == w && target.height == h && view->BitsPerPixel() == 24)
+      return Resized::kDone;
+    const auto filter =
+        options_.ResizeFilter == kResizeArea ? ResampleFilter::kArea : ResampleFilter::kLanczos;
+    ok = FilterImage(filter, target, *view, result, options_.ResizeThreads);
+  } else {
+    ok = rate < 100 ? ReduceImage(rate, *view, result) : EnlargeImage(rate, *view, result);
+  }
   if (ok != 1) return Resized::kFailed;
   view.reset();
   handle = std::move(result);

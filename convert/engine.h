@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/image_part.h"
 #include "image/dib.h"
 #include "image/file_kind.h"
 #include "settings/view_settings.h"
@@ -26,6 +27,8 @@ struct ConversionOptions {
   int32_t CutImage = 0;      // 1: only the image part of true-colour images
   int32_t ResizeOn = 0;
   int32_t ResizeRate = 100;
+  int32_t ResizeFilter = 0;      // kResizeByRate, else a filter (JPEG then decoded smaller)
+  unsigned ResizeThreads = 1;    // threads one filtered resize may use
   bool KeepOrientation = false;  // JPEG pixels as stored, whatever their EXIF orientation
   bool NameFileInBoxes = false;  // boxes of an input's conversion name it under their text
   std::string InputDir;
@@ -108,7 +111,7 @@ class ConversionEngine {
   enum class Resized { kDone, kDropped, kFailed };
   void ConvertStill(InputKind kind, const std::string& in, const std::string& out,
                     const std::string& shown, int k, int n);
-  Resized ResizeStill(DibSlot& handle, std::unique_ptr<TDib>& view);
+  Resized ResizeStill(DibSlot& handle, std::unique_ptr<TDib>& view, ResizedSize target);
   void WriteStill(const TDib& image, const std::string& in, const std::string& out);
   int ConvertMembers(const std::string& in, MovieFile& file, const std::string& folder,
                      const CastBitmapList& list, const std::vector<uint32_t>* chosen = nullptr);

@@ -92,14 +92,12 @@ LmHandle NewBlock24(uint32_t width, uint32_t height) {
   return block;
 }
 
-// The new 24-bit block for a resize, or null after the resize's own messages.
-LmHandle AllocResized(int rate, const TDib& source, ResizedSize& size) {
+// The new 24-bit block of `size` for a resize, or null after the resize's own messages.
+LmHandle AllocResizedTo(const TDib& source, const ResizedSize& size) {
   if (source.BitsPerPixel() != 24) {
     lm_message_box(kUnsupportedDepthText, convert_text::kErrorCaption, LM_MB_OK);
     return nullptr;
   }
-  size = ResizedDimensions(rate, static_cast<uint32_t>(source.Width()),
-                           static_cast<uint32_t>(source.Height()));
   if (size.width == 0 || size.height == 0) {
     lm_message_box(convert_text::kResizeToNothing, convert_text::kErrorCaption, LM_MB_OK);
     return nullptr;
@@ -107,6 +105,12 @@ LmHandle AllocResized(int rate, const TDib& source, ResizedSize& size) {
   LmHandle block = NewBlock24(size.width, size.height);
   if (!block) lm_message_box(convert_text::kResizeMemory, convert_text::kErrorCaption, LM_MB_OK);
   return block;
+}
+
+LmHandle AllocResized(int rate, const TDib& source, ResizedSize& size) {
+  size = ResizedDimensions(rate, static_cast<uint32_t>(source.Width()),
+                           static_cast<uint32_t>(source.Height()));
+  return AllocResizedTo(source, size);
 }
 
 // Output row y (from the top) of a fresh 24-bit block of the given size.
@@ -276,6 +280,15 @@ int ReduceImage(int rate, const TDib& source, DibSlot& out) {
     ReduceRow(rate, row.data(), src_w, rows.Row(made), size.width);
     ++made;
   }
+  out.reset(block);
+  return 1;
+}
+
+int FilterImage(ResampleFilter filter, ResizedSize size, const TDib& source, DibSlot& out,
+                unsigned threads) {
+  LmHandle block = AllocResizedTo(source, size);
+  if (!block) return 0;
+  ResampleInto(source, TDib(block, false), filter, threads);
   out.reset(block);
   return 1;
 }

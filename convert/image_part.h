@@ -6,6 +6,7 @@
 #include <string>
 
 #include "image/dib.h"
+#include "image/resample.h"
 
 struct TViewSettings;
 
@@ -41,3 +42,12 @@ ResizedSize ResizedDimensions(int rate, uint32_t width, uint32_t height);
 // the result would have no pixels, or the source is not 24-bit). The source is never changed.
 int EnlargeImage(int rate, const TDib& source, DibSlot& out);
 int ReduceImage(int rate, const TDib& source, DibSlot& out);
+
+// How a resize computes its pixels: the accumulators above (the stored default), or a filter.
+enum ResizeFilterChoice { kResizeByRate = 0, kResizeArea = 1, kResizeLanczos = 2 };
+inline constexpr int kResizeFilterCount = 3;
+
+// Resample a 24-bit picture to `size` with `filter` into a new 24-bit block in `out`, on up to
+// `threads` threads; messages and result as EnlargeImage and ReduceImage.
+int FilterImage(ResampleFilter filter, ResizedSize size, const TDib& source, DibSlot& out,
+                unsigned threads);

@@ -51,6 +51,16 @@ bool LargestMember(const std::string& path, bool projector, const ThumbnailOptio
          mvOk;
 }
 
+// A JPEG read at the smallest scale that still covers the thumbnail.
+int ReadJpegFor(const std::string& path, uint32_t size, DibSlot& slot) {
+  if (size == 0) return ReadJpegFile(path, slot, kJpegSlideShow, 24);
+  JpegShrink shrink;
+  shrink.wanted = [size](uint32_t w, uint32_t h, uint32_t& want_w, uint32_t& want_h) {
+    FitSize(w, h, size, want_w, want_h);
+  };
+  return ReadJpegFile(path, slot, kJpegSlideShow, 24, true, nullptr, &shrink);
+}
+
 }  // namespace
 
 bool ThumbnailSource(const std::string& path, const ThumbnailOptions& options, DibSlot& slot) {
@@ -62,7 +72,7 @@ bool ThumbnailSource(const std::string& path, const ThumbnailOptions& options, D
     case FileKind::kPcd:
       return ReadPcdFile(path, slot, kPcdBase16, 1) == 1;
     case FileKind::kJpeg:
-      return ReadJpegFile(path, slot, kJpegSlideShow, 24) == 1;
+      return ReadJpegFor(path, options.ShrinkFor, slot) == 1;
     case FileKind::kBmp:
       return ReadBmpFile(path, slot) == 1;
     case FileKind::kGif:
@@ -78,7 +88,9 @@ bool ThumbnailSource(const std::string& path, const ThumbnailOptions& options, D
 bool WriteThumbnail(const std::string& in, uint32_t size, const std::string& out,
                     const ThumbnailOptions& options) {
   DibSlot source;
-  if (!ThumbnailSource(in, options, source) || !source) return false;
+  ThumbnailOptions shrinking = options;
+  shrinking.ShrinkFor = size;
+  if (!ThumbnailSource(in, shrinking, source) || !source) return false;
   const TDib picture(source.get(), false);
   DibSlot small;
   if (!picture.IsOk() || !ScaleToFit(picture, size, small)) return false;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "image/jpeg_file.h"
 #include "image/jpeg_support.h"
@@ -33,6 +34,7 @@ struct ReadJob {
   bool upright;
   JpegReadObserver* observer;
   bool rows_told;  // the observer follows the rows
+  const JpegShrink* shrink;
 };
 
 bool ShowsMessages(const ReadJob& job) {
@@ -174,6 +176,18 @@ int OrientationOf(const jpeg_decompress_struct& cinfo) {
   return 1;
 }
 
+// The decode scale a shrinking read asks for; sizes are upright for the caller.
+void ChooseScale(jpeg_decompress_struct& cinfo, const ReadJob& job) {
+  if (!job.shrink || !job.shrink->wanted) return;
+  const bool swapped = job.upright && job.orientation >= 5;
+  const uint32_t w = cinfo.image_width, h = cinfo.image_height;
+  uint32_t want_w = 0, want_h = 0;
+  job.shrink->wanted(swapped ? h : w, swapped ? w : h, want_w, want_h);
+  if (swapped) std::swap(want_w, want_h);
+  cinfo.scale_num = 1;
+  cinfo.scale_denom = JpegShrinkDenominator(w, h, want_w, want_h, job.shrink->margin);
+}
+
 // Orientations 5 to 8 swap the sides.
 void TellSize(const jpeg_decompress_struct& cinfo, const ReadJob& job) {
   const bool swapped = job.upright && job.orientation >= 5;
@@ -202,6 +216,7 @@ int Decode(ReadJob* job) {
   jpeg_read_header(&cinfo, TRUE);
   job->orientation = OrientationOf(cinfo);
   ChooseOutput(cinfo, *job);
+  ChooseScale(cinfo, *job);
   jpeg_calc_output_dimensions(&cinfo);
   if (job->observer) TellSize(cinfo, *job);
   if (!AllocateBlock(cinfo, *job)) {
@@ -229,8 +244,17 @@ int Decode(ReadJob* job) {
 
 }  // namespace
 
+uint32_t JpegShrinkDenominator(uint32_t width, uint32_t height, uint32_t want_w, uint32_t want_h,
+                               uint32_t margin) {
+  const uint64_t need_w = uint64_t{want_w} * margin, need_h = uint64_t{want_h} * margin;
+  for (uint32_t d : {8u, 4u, 2u}) {
+    if ((width + d - 1) / d >= need_w && (height + d - 1) / d >= need_h) return d;
+  }
+  return 1;
+}
+
 int ReadJpegFile(const std::string& path, DibSlot& slot, int mode, int screen_bits, bool upright,
-                 JpegReadObserver* observer) {
+                 JpegReadObserver* observer, const JpegShrink* shrink) {
   std::FILE* file = OpenRegularFileStream(path);
   if (!file) {
     if (mode != kJpegSlideShow) ShowJpegCantOpen(path);
@@ -252,7 +276,8 @@ int ReadJpegFile(const std::string& path, DibSlot& slot, int mode, int screen_bi
               .orientation = 1,
               .upright = upright,
               .observer = observer,
-              .rows_told = false};
+              .rows_told = false,
+              .shrink = shrink};
   const int ok = Decode(&job);
   lm_block_unlock(job.stored);
   std::fclose(file);

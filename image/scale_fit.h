@@ -12,4 +12,4 @@ void FitSize(uint32_t width, uint32_t height, uint32_t size, uint32_t& out_w, ui
 
 // The picture of `source` (8 or 24 bits) scaled to FitSize as a 24-bit block in `slot`. False
 // (the slot untouched) for another depth, or after the memory box when memory is short.
-bool ScaleToFit(const TDib& source, uint32_t size, DibSlot& slot);
+bool ScaleToFit(const TDib& source, uint32_t size, DibSlot& slot, unsigned threads = 1);

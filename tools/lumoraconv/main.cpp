@@ -1,6 +1,7 @@
 // lumoraconv: the batch converter's engine for scripts, with parallel jobs and a cancel by Ctrl+C.
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
@@ -142,6 +143,7 @@ int Convert(const ToolArgs& args) {
   options.CutImage = args.cut ? 1 : 0;
   options.ResizeOn = args.resize ? 1 : 0;
   options.ResizeRate = args.resize.value_or(100);
+  options.ResizeFilter = args.filter;
   options.KeepOrientation = args.keep_orientation;
   options.OutputDir = out_dir;
   options.ProgramDir = program_dir;
@@ -165,8 +167,10 @@ int Convert(const ToolArgs& args) {
   hooks.CancelRequested = &g_cancel;
   hooks.make_gauge = [&](size_t) { return std::make_unique<ToolGauge>(progress, totals); };
   hooks.file_done = [&](const PlannedFile&) { progress.FileDone(); };
-  const int failures =
-      RunInParallel(options, plan.tasks, WorkerCount(args.jobs, plan.tasks.size()), hooks);
+  const size_t workers = WorkerCount(args.jobs, plan.tasks.size());
+  // Cores the workers leave free go to the resize of each picture.
+  options.ResizeThreads = std::max(1u, std::thread::hardware_concurrency() / unsigned(workers));
+  const int failures = RunInParallel(options, plan.tasks, workers, hooks);
   std::signal(SIGINT, SIG_DFL);
   std::signal(SIGTERM, SIG_DFL);
   progress.Finish();

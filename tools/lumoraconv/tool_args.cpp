@@ -74,6 +74,11 @@ std::optional<int> ParseToolArgs(int argc, const char* const* argv, ToolArgs& ar
   app.add_flag("--cut", args.cut, "write only the image part of true-colour images");
   app.add_option("--resize", args.resize, "resize still images by PERCENT")
       ->check(CLI::Range(0, 999));
+  std::string filter = "part";
+  app.add_option("--filter", filter,
+                 "how --resize computes pixels: part (the dialog's rule, default), area or\n"
+                 "lanczos; with a filter, JPEG pictures are decoded smaller first")
+      ->check(CLI::IsMember({"part", "area", "lanczos"}, CLI::ignore_case));
   app.add_option("--quality", args.quality, "JPEG quality 0 to 100")->check(CLI::Range(0, 100));
   app.add_flag("--progressive", args.progressive, "write progressive JPEG");
   app.add_option("--pcd-size", args.pcd_size, "Photo CD size: 0 768x512, 1 384x256, 2 192x128")
@@ -140,6 +145,9 @@ std::optional<int> ParseToolArgs(int argc, const char* const* argv, ToolArgs& ar
   args.format = strcasecmp(format.c_str(), "bmp") == 0   ? 0
                 : strcasecmp(format.c_str(), "png") == 0 ? 2
                                                          : 1;
+  args.filter = strcasecmp(filter.c_str(), "area") == 0      ? kResizeArea
+                : strcasecmp(filter.c_str(), "lanczos") == 0 ? kResizeLanczos
+                                                             : kResizeByRate;
   if (!min_size.empty()) {
     int w = 0, h = 0;
     std::sscanf(min_size.c_str(), "%dx%d", &w, &h);

@@ -22,6 +22,7 @@ struct ToolArgs {
   int format = 1;                // 0 BMP, 1 JPEG (the dialog's default), 2 PNG
   bool cut = false;
   std::optional<int> resize;  // percent
+  int filter = 0;             // --filter: kResizeByRate, kResizeArea or kResizeLanczos
   std::optional<int> quality;
   bool progressive = false;
   std::optional<int> pcd_size;
