@@ -11,8 +11,9 @@
 // 8-bit blocks with their colour table; other grey pictures 8-bit blocks with a grey table,
 // colour pictures 24-bit blocks. 16-bit samples are reduced to 8 and transparency is composited
 // over white. The slot takes the block only once the picture is complete, so a corrupt file
-// leaves it as it was. Unless quiet, a failure shows "can't open <path>" (or the memory box).
-int ReadPngFile(const std::string& path, DibSlot& slot, bool quiet);
+// leaves it as it was. Unless quiet, a failure shows "can't open <path>" (or the memory box);
+// without `cant_open_box` only the memory box shows, for a caller that words the rest itself.
+int ReadPngFile(const std::string& path, DibSlot& slot, bool quiet, bool cant_open_box = true);
 // The same reader over bytes in memory; always quiet. Without `checksums` the chunks' CRCs
 // are not checked, so that a fuzzer's changes reach the decoder.
 int ReadPngMemory(const uint8_t* data, size_t size, DibSlot& slot, bool checksums = true);

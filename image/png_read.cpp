@@ -295,21 +295,21 @@ Outcome Decode(spng_ctx* ctx, uint64_t input_size, DibSlot& slot) {
   return Outcome::kOk;
 }
 
-int Report(Outcome outcome, const std::string& path, bool quiet) {
+int Report(Outcome outcome, const std::string& path, bool quiet, bool cant_open_box) {
   if (outcome == Outcome::kOk) return 1;
   if (quiet) return 0;
   if (outcome == Outcome::kNoMemory)
     lm_message_box(kMemoryErrorText, kMemoryErrorCaption, LM_MB_OK);
-  else
+  else if (cant_open_box)
     lm_message_box(FormatWithPath(kCantOpenFormat, path).c_str(), kCantOpenCaption, LM_MB_OK);
   return 0;
 }
 
 }  // namespace
 
-int ReadPngFile(const std::string& path, DibSlot& slot, bool quiet) {
+int ReadPngFile(const std::string& path, DibSlot& slot, bool quiet, bool cant_open_box) {
   std::FILE* file = OpenRegularFileStream(path);
-  if (!file) return Report(Outcome::kBadFile, path, quiet);
+  if (!file) return Report(Outcome::kBadFile, path, quiet, cant_open_box);
   struct stat st {};
   const uint64_t size = fstat(fileno(file), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
   Outcome outcome = Outcome::kNoMemory;
@@ -318,7 +318,7 @@ int ReadPngFile(const std::string& path, DibSlot& slot, bool quiet) {
         spng_set_png_file(ctx.get(), file) == 0 ? Decode(ctx.get(), size, slot) : Outcome::kBadFile;
   }
   std::fclose(file);
-  return Report(outcome, path, quiet);
+  return Report(outcome, path, quiet, cant_open_box);
 }
 
 int ReadPngMemory(const uint8_t* data, size_t size, DibSlot& slot, bool checksums) {

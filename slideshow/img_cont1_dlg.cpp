@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QStyle>
@@ -142,14 +143,22 @@ TImgCont1Dlg::~TImgCont1Dlg() {
 
 namespace {
 
+QFont TitleFont() {
+  QFont title = QApplication::font();
+  title.setBold(true);
+  return title;
+}
+
+// The caption's icon and close button.
+int TitleButtons(const QWidget& dialog) {
+  return 3 * dialog.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &dialog);
+}
+
 // Wide enough for the caption with the largest count, "[ N/N ]", beside the caption's icon
 // and close button: the caption is the only place the position shows.
 int CaptionRoom(const QWidget& dialog, int32_t count) {
-  QFont title = QApplication::font();
-  title.setBold(true);
   const QString caption = QString("[ %1/%1 ]").arg(std::max<int32_t>(count, 1));
-  const int buttons = dialog.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &dialog);
-  return QFontMetrics(title).horizontalAdvance(caption) + 3 * buttons;
+  return QFontMetrics(TitleFont()).horizontalAdvance(caption) + TitleButtons(dialog);
 }
 
 }  // namespace
@@ -213,8 +222,26 @@ void TImgCont1Dlg::SetNavButton(int which, bool enable) {
   target->setEnabled(enable);
 }
 
+QString ElideCaption(const QString& text, const QFontMetrics& metrics, int room) {
+  if (metrics.horizontalAdvance(text) <= room) return text;
+  static const QRegularExpression position(QStringLiteral("\\[ *\\d+/\\d+ *\\]"));
+  const QRegularExpressionMatch m = position.match(text);
+  if (!m.hasMatch()) return metrics.elidedText(text, Qt::ElideMiddle, room);
+  const QString before = text.left(m.capturedStart()), after = text.mid(m.capturedEnd());
+  const int left = std::max(0, room - metrics.horizontalAdvance(m.captured()));
+  // The room left goes to the text around the position, in the share each side had.
+  const int whole = std::max(1, metrics.horizontalAdvance(before + after));
+  const int before_room = left * metrics.horizontalAdvance(before) / whole;
+  auto cut = [&](const QString& part, int r) {
+    return part.isEmpty() ? part : metrics.elidedText(part, Qt::ElideMiddle, r);
+  };
+  return cut(before, before_room) + m.captured() + cut(after, left - before_room);
+}
+
 void TImgCont1Dlg::SetCaption(const char* text) {
-  setWindowTitle(QString::fromUtf8(text));
+  const QFontMetrics metrics(TitleFont());
+  setWindowTitle(
+      ElideCaption(QString::fromUtf8(text), metrics, std::max(0, width() - TitleButtons(*this))));
 }
 
 void TImgCont1Dlg::SetNumberPrompt(NumberPrompt prompt) {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+class QFontMetrics;
 class QPushButton;
 
 // Where the dialog goes beside the viewer window `viewer` (screen rectangle) on a desktop of
@@ -18,6 +19,10 @@ class QPushButton;
 // the caption-button size `bx` and the dialog frame `fy`, but never above the desktop.
 QPoint ContDialogPlacement(const QRect& desktop, const QRect& viewer, QSize dialog, int fx, int fy,
                            int bx);
+
+// `text` within `room` pixels of `metrics`: its "[ N/N ]" part kept whole, the rest cut in
+// the middle.
+QString ElideCaption(const QString& text, const QFontMetrics& metrics, int room);
 
 // The signals stand for the messages the dialog sends to its parent: UM_NEXTIMAGE,
 // UM_PREVIMAGE, UM_CLOSEBROWSE, UM_GOTOIMAGE (with the number) and UM_QUITBROWSE
@@ -39,6 +44,7 @@ class TImgCont1Dlg : public QDialog {
   void Create();
   // which 1: Previous; any other: Next. Disabling first moves the focus to the other button.
   void SetNavButton(int which, bool enable);
+  // A caption too long for the title bar loses the middle of its text, never its "[ N/N ]".
   void SetCaption(const char* text);
 
   // Replaces the modal prompt (tests); an empty function restores it.

@@ -109,7 +109,8 @@ bool ViewerDocument::LoadPcd(const std::string& path, int pcd_size) {
 bool ViewerDocument::LoadPng(const std::string& path) {
   WaitCursor wait;
   DibSlot read;
-  if (ReadPngFile(path, read, false) != 1) return false;
+  // The reader's English "can't open" gives way to the viewer's own words (OpenStill's).
+  if (ReadPngFile(path, read, false, false) != 1) return false;
   return AdoptRead(*this, read);
 }
 

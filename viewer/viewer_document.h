@@ -40,7 +40,8 @@ class ViewerDocument {
   bool LoadJpeg(const std::string& path);
   bool LoadGif(const std::string& path);
   bool LoadPcd(const std::string& path, int pcd_size);
-  // A corrupt PNG is refused whole with "can't open": nothing of it is shown.
+  // A corrupt PNG is refused whole, without a box of its own (but for the memory box): nothing
+  // of it is shown.
   bool LoadPng(const std::string& path);
   // The reader of a still picture's kind (Photo CD at `pcd_size`); false for any other kind.
   bool LoadStill(FileKind kind, const std::string& path, int pcd_size);

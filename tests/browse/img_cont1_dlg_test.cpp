@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -164,6 +165,30 @@ TEST_F(ContDialog, DisablingMovesTheFocusToTheOtherButton) {
 TEST_F(ContDialog, Caption) {
   dlg_->SetCaption("[ 2/5 ]");
   EXPECT_EQ(dlg_->windowTitle(), QString("[ 2/5 ]"));
+}
+
+// Too long for the room, a caption loses the middle of its words around "[ N/N ]".
+TEST(ElideCaption, KeepsThePositionWhole) {
+  const QFontMetrics metrics(QApplication::font());
+  const QString name = QString("a_rather_long_picture_name_").repeated(4);
+  const QString pos = "[ 12/345 ]";
+  const int room = metrics.horizontalAdvance(pos + "abcdefghij");
+  const struct {
+    QString text;
+    bool before, after;  // words left before and after the position
+  } cases[] = {
+      {name + pos, true, false}, {pos + name, false, true}, {name + pos + name, true, true}};
+  for (const auto& c : cases) {
+    const QString shown = ElideCaption(c.text, metrics, room);
+    EXPECT_TRUE(shown.contains(pos)) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    EXPECT_LE(metrics.horizontalAdvance(shown), room) << shown.toStdString();
+    EXPECT_EQ(shown.startsWith(pos), !c.before) << shown.toStdString();
+    EXPECT_EQ(shown.endsWith(pos), !c.after) << shown.toStdString();
+  }
+  EXPECT_EQ(ElideCaption(pos, metrics, 1), pos);
+  EXPECT_EQ(ElideCaption("short", metrics, room), "short");
+  EXPECT_TRUE(ElideCaption(name, metrics, room).contains(QChar(0x2026)));
 }
 
 // The real modal prompt, driven from a timer once it is up.

@@ -15,6 +15,7 @@
 #include "viewer/program_values.h"
 #include "viewer/user_message.h"
 #include "viewer/view_path.h"
+#include "viewer/viewer_texts.h"
 
 namespace {
 
@@ -59,7 +60,8 @@ TEST_F(ViewerTest, ExtensionsDispatchByTheirBeginning) {
 }
 
 // A PNG shows as it is stored (palette pictures with their table); a corrupt one is refused
-// whole with "can't open" and the picture before stays.
+// whole with the viewer's own message, as a broken file of any other kind, and the picture
+// before stays.
 TEST_F(ViewerTest, PngOpensAndACorruptOneKeepsThePicture) {
   view()->OpenImageFile(Write("grey.png", Indexed(20, 10, 16), "PNG"));
   ASSERT_NE(view()->CurrentDib(), nullptr);
@@ -78,7 +80,10 @@ TEST_F(ViewerTest, PngOpensAndACorruptOneKeepsThePicture) {
   WriteAll(cut, {good.begin(), good.begin() + static_cast<long>(good.size() / 2)});
   boxes_.clear();
   view()->OpenImageFile(cut);
-  EXPECT_EQ(boxes_.only_text(), "can't open " + cut + "\n");
+  ASSERT_EQ(boxes_.count(), 1u);
+  EXPECT_EQ(boxes_.boxes()[0].text,
+            "次のファイルを開けません：\n" + cut + "\n\n" + kReasonUnreadable);
+  EXPECT_EQ(boxes_.boxes()[0].caption, kCaptionError);
   EXPECT_EQ(view()->Document().Name(), dir_.file("full.png"));
   EXPECT_EQ(Shown(), before);
 }

@@ -151,11 +151,11 @@ TEST(About, VersionLineFromTheVersionBlock) {
   const char* legal = nullptr;
   ASSERT_TRUE(version.GetProductName(name));
   ASSERT_TRUE(version.GetProductVersion(number));
-  EXPECT_STREQ(name, "Lumora for Windows");
+  EXPECT_STREQ(name, "Lumora for Linux");
   EXPECT_STREQ(number, "1.4");
   EXPECT_FALSE(version.GetLegalNotice(legal));
   NesbarAboutDlg dialog(nullptr);
-  EXPECT_EQ(dialog.VersionLine().toStdString(), "Lumora for Windows  1.4");
+  EXPECT_EQ(dialog.VersionLine().toStdString(), "Lumora for Linux  1.4");
   EXPECT_EQ(dialog.LegalNotice().toStdString(), "");
   EXPECT_EQ(dialog.windowTitle().toStdString(), "    Lumoraについて");
 }
