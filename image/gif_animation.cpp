@@ -58,7 +58,8 @@ LmHandle GifScreenToDib(const uint32_t* screen, uint32_t width, uint32_t height,
   return block;
 }
 
-void GifPaintScreenArea(const uint32_t* screen, uint32_t width, const GIFRect& area, TDib& dib) {
+void GifPaintScreenArea(const uint32_t* screen, uint32_t width, const GIFRect& area,
+                        const TDib& dib) {
   for (uint32_t y = area.top; y < area.top + area.height; y++) {
     const uint32_t* src = screen + size_t{y} * width;
     uint8_t* dst = dib.Row(static_cast<int>(y));

@@ -46,4 +46,6 @@ uint32_t GifDelayMs(uint32_t delay_cs);
 LmHandle GifScreenToDib(const uint32_t* screen, uint32_t width, uint32_t height,
                         std::vector<uint8_t>* alpha = nullptr);
 // Redraws `area` of a 24-bit picture of the screen's size from the screen, over white.
-void GifPaintScreenArea(const uint32_t* screen, uint32_t width, const GIFRect& area, TDib& dib);
+// The view may be const: its rows are written, not the view.
+void GifPaintScreenArea(const uint32_t* screen, uint32_t width, const GIFRect& area,
+                        const TDib& dib);

@@ -1,8 +1,12 @@
 // Opening files and showing what the document adopts: the dispatch by kind, whether the screen
 // can show the picture, its palette, the caption.
+#include <cstdio>
+
 #include "image/file_kind.h"
+#include "image/gif_animation.h"
 #include "image/gif_library.h"
 #include "platform/message_box.h"
+#include "platform/tick.h"
 #include "viewer/browse_entry.h"
 #include "viewer/dib_image.h"
 #include "viewer/dib_render.h"
@@ -35,6 +39,7 @@ bool TBmpViewWindow::OpenStill(FileKind kind, const std::string& path) {
     return false;
   }
   doc_.SetScreenBits(ScreenBitsPerPixel);
+  if (kind == FileKind::kGif && OpenAnimation(path)) return true;
   const BoxCounter boxes;
   // The photo named on the command line may have been read while the program started.
   DibSlot early = kind == FileKind::kJpeg ? early_read_->Take(path, ScreenBitsPerPixel) : DibSlot();
@@ -63,6 +68,48 @@ bool TBmpViewWindow::AcceptPicture(const TDib& dib) {
   return true;
 }
 
+bool TBmpViewWindow::OpenAnimation(const std::string& path) {
+  WaitCursor wait;
+  auto animation = std::make_unique<GifAnimation>(path);
+  if (!animation->IsOpen() || animation->FrameCount() < 2) return false;
+  const int first = animation->Decode(0);
+  if (first == 0 || first == 101) return false;
+  const GIFAnimationInfo& info = animation->Info();
+  DibSlot picture(GifScreenToDib(animation->Screen(), info.width, info.height));
+  // The frames are redrawn in place, so the picture keeps its 24 bits on any screen.
+  if (!picture || !AdoptDib(doc_.Adopt(std::move(picture), ViewerDocument::Reduction::kNever) ==
+                            ViewerDocument::AdoptResult::kAdopted))
+    return false;
+  playback_.Start(std::move(animation));
+  return true;
+}
+
+bool TBmpViewWindow::AnimationKey(int key) {
+  switch (key) {
+    case Qt::Key_Space:
+      if (!playback_.Active()) return false;
+      playback_.TogglePause();
+      return true;
+    case Qt::Key_Period:
+      return playback_.Step(1);
+    case Qt::Key_Comma:
+      return playback_.Step(-1);
+    default:
+      return false;
+  }
+}
+
+void TBmpViewWindow::RepaintPictureArea(const QRect& area) {
+  if (fit_pending_) {
+    viewport()->update();
+    return;
+  }
+  const int shift = ZoomShift(zoom_mode_);
+  const QRect shown(QPoint(area.left() >> shift, area.top() >> shift),
+                    QPoint(area.right() >> shift, area.bottom() >> shift));
+  viewport()->update(shown.translated(-ScrollPos()));
+}
+
 bool TBmpViewWindow::AdoptDib(bool adopted) {
   if (!adopted) return false;
   DropArrival();
@@ -83,7 +130,14 @@ void TBmpViewWindow::ReleaseImage() {
 
 void TBmpViewWindow::SetImageCaption(const char* name) {
   doc_.SetName(name);
-  if (QWidget* frame = Frame()) frame->setWindowTitle(QString::fromStdString(doc_.Caption()));
+  std::string caption = doc_.Caption();
+  if (playback_.Active()) {
+    char frame[48];
+    std::snprintf(frame, sizeof frame, kFrameCaptionFormat, playback_.Index() + 1,
+                  playback_.Count());
+    caption += frame;
+  }
+  if (QWidget* frame = Frame()) frame->setWindowTitle(QString::fromStdString(caption));
 }
 
 void TBmpViewWindow::RefreshCaption() {

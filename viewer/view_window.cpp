@@ -50,6 +50,10 @@ TBmpViewWindow::TBmpViewWindow(ViewerServices* services)
   settings_.JpegQuality = std::clamp(settings_.JpegQuality, 0, 100);
   ApplyMovieMinimumSize();
   doc_.SetAcceptor([this](const TDib& dib) { return AcceptPicture(dib); });
+  connect(&playback_, &GifPlayback::FrameShown, this, [this](QRect area) {
+    RepaintPictureArea(area);
+    RefreshCaption();
+  });
   SetImageCaption(nullptr);
   if (QClipboard* clip = QGuiApplication::clipboard())
     connect(clip, &QClipboard::dataChanged, this, &TBmpViewWindow::CommandStateChanged);
@@ -57,6 +61,7 @@ TBmpViewWindow::TBmpViewWindow(ViewerServices* services)
 
 TBmpViewWindow::~TBmpViewWindow() {
   DropArrival();
+  playback_.Stop();  // its animation lives in the library
   if (gif_library_) UnloadGifLibrary();
   EndBrowseDialog(session_);
 }
@@ -168,6 +173,8 @@ void TBmpViewWindow::focusInEvent(QFocusEvent* e) {
 }
 
 void TBmpViewWindow::keyPressEvent(QKeyEvent* e) {
+  // While browsing, the keys are the navigation's.
+  if (!session_.BrowseDlg && AnimationKey(e->key())) return;
   BrowseKeyPressed(session_, *e);
   QAbstractScrollArea::keyPressEvent(e);
 }

@@ -14,6 +14,7 @@
 #include "settings/view_settings.h"
 #include "viewer/browse_session.h"
 #include "viewer/command_ids.h"
+#include "viewer/gif_playback.h"
 #include "viewer/viewer_document.h"
 
 class EarlyRead;
@@ -66,6 +67,8 @@ class TBmpViewWindow : public QAbstractScrollArea, private BrowseView {
 
   const ViewerDocument& Document() const override { return doc_; }
   const TDib* CurrentDib() const { return doc_.Dib(); }
+  // The animated GIF being played, when the current picture is one.
+  const GifPlayback& Playback() const { return playback_; }
   BrowseSession& Session() { return session_; }
   const BrowseSession& Session() const { return session_; }
   // The options in use; the settings dialogs and tests change them here.
@@ -120,6 +123,13 @@ class TBmpViewWindow : public QAbstractScrollArea, private BrowseView {
 
   // A picture file of `kind`: true when it became the current picture; a failure is reported.
   bool OpenStill(FileKind kind, const std::string& path);
+  // A GIF of two or more frames becomes the current picture and plays (gif_playback.cpp); false
+  // for any other file, which then opens as a still.
+  bool OpenAnimation(const std::string& path);
+  // Space, "." and ",": true when the key went to the animation.
+  bool AnimationKey(int key);
+  // Repaints what shows of `area`, in picture coordinates.
+  void RepaintPictureArea(const QRect& area);
   // Shows what the document adopted: frame size, scroller, repaint.
   bool AdoptDib(bool adopted);
   // The acceptor of the document: whether the screen can show a picture about to become
@@ -159,6 +169,7 @@ class TBmpViewWindow : public QAbstractScrollArea, private BrowseView {
 
   ViewerServices* services_;
   ViewerDocument doc_;
+  GifPlayback playback_{doc_};
   BrowseSession session_;
   TViewSettings settings_;
   BandState band_;

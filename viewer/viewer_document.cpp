@@ -45,12 +45,14 @@ ViewerDocument::AdoptResult ViewerDocument::Adopt(DibSlot&& picture, Reduction r
   // The old view goes before the block it looks at.
   dib_ = std::move(view);
   slot_ = std::move(incoming);
+  ++generation_;
   return result;
 }
 
 void ViewerDocument::Release() {
   dib_.reset();
   slot_.reset();
+  ++generation_;
 }
 
 bool ViewerDocument::LoadBmp(const std::string& path) {

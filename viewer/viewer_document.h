@@ -55,6 +55,8 @@ class ViewerDocument {
   bool Crop(int x0, int y0, int x1, int y1, int zoom);
 
   const TDib* Dib() const { return dib_.get(); }
+  // Changes whenever another picture becomes current (or none).
+  uint64_t Generation() const { return generation_; }
   // The block of the current picture (the handle the readers of old filled), or null.
   LmHandle DibHandle() const { return dib_ ? dib_->Handle() : nullptr; }
   bool Empty() const { return !dib_; }
@@ -75,5 +77,6 @@ class ViewerDocument {
   std::unique_ptr<TDib> dib_;  // a view over slot_'s block, never owning it
   std::string name_;
   int screen_bits_ = 24;
+  uint64_t generation_ = 0;
   Acceptor acceptor_;
 };

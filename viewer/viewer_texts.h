@@ -6,6 +6,8 @@ inline constexpr char kAppName[] = "Lumora";
 inline constexpr char kUntitledName[] = "(無題)";
 inline constexpr char kClipboardName[] = "(クリップボード)";
 inline constexpr char kFullColorSuffix[] = "FULL COLOR)";
+// After the size while an animated GIF plays: the frame shown and the frames.
+inline constexpr char kFrameCaptionFormat[] = " frame %u/%u";
 
 inline constexpr char kCaptionError[] = "エラー";
 inline constexpr char kCaptionErrorBang[] = "Error!!";

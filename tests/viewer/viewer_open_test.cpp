@@ -2,6 +2,7 @@
 // on palette screens, zoom and fit, painting, the command-line photo shown as it is read.
 #include <QScreen>
 #include <QScrollBar>
+#include <QTest>
 
 #include <filesystem>
 
@@ -461,4 +462,71 @@ TEST_F(ArrivalTest, ReadRefusedAtItsEndOpensTheFileAsUsual) {
   EXPECT_FALSE(view()->Arriving());
   EXPECT_TRUE(view()->Document().Empty());
   EXPECT_EQ(boxes_.count(), 1u);
+}
+
+namespace {
+
+// Three frames on a 2 x 1 screen, 100 ms each: red with a transparent right half, then green
+// on the right, then blue on the left.
+std::vector<uint8_t> ThreeFrameGif() {
+  GifImage whole, right, left;
+  whole.width = 2;
+  whole.height = 1;
+  whole.pixels = {0, 3};
+  right.left = 1;
+  right.width = right.height = 1;
+  right.pixels = {1};
+  left = right;
+  left.left = 0;
+  left.pixels = {2};
+  return GifWriter(2, 1)
+      .GlobalTable({{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {0, 0, 0}})
+      .Loop(0)
+      .Control(1, 10, 3)
+      .Image(whole)
+      .Control(1, 10)
+      .Image(right)
+      .Control(1, 10)
+      .Image(left)
+      .Bytes();
+}
+
+std::vector<uint8_t> Row0(const TDib& dib) {
+  return std::vector<uint8_t>(dib.Row(0), dib.Row(0) + 6);
+}
+
+}  // namespace
+
+// Paused and stepped, the frame shown is the picture: the caption counts it, Save As writes
+// it; another picture ends the playing.
+TEST_F(ViewerTest, AnimatedGifStepsAndSavesTheFrameShown) {
+  if (!LoadGifLibrary(LUMORA_BIN_DIR)) GTEST_SKIP() << "libpicdecode.so not built";
+  const std::string gif = dir_.file("anim.gif");
+  WriteAll(gif, ThreeFrameGif());
+  view()->OpenImageFile(gif);
+  ASSERT_NE(view()->CurrentDib(), nullptr);
+  EXPECT_EQ(Title(), "Lumora - " + gif + "(2*1,FULL COLOR) frame 1/3");
+  // The transparent half over white.
+  EXPECT_EQ(Row0(*view()->CurrentDib()), (std::vector<uint8_t>{0, 0, 255, 255, 255, 255}));
+  QTest::keyClick(view(), Qt::Key_Space);
+  const uint32_t paused = view()->Playback().Index();
+  QTest::qWait(250);
+  EXPECT_EQ(view()->Playback().Index(), paused);
+  // Step to frame 3 from wherever it stopped.
+  while (view()->Playback().Index() != 2) QTest::keyClick(view(), Qt::Key_Period);
+  EXPECT_EQ(Title(), "Lumora - " + gif + "(2*1,FULL COLOR) frame 3/3");
+  const std::vector<uint8_t> third = {255, 0, 0, 0, 255, 0};
+  EXPECT_EQ(Row0(*view()->CurrentDib()), third);
+  QTest::keyClick(view(), Qt::Key_Comma);
+  EXPECT_EQ(view()->Playback().Index(), 1u);
+  QTest::keyClick(view(), Qt::Key_Period);
+  services_.answers = {dir_.file("shown.bmp")};
+  view()->Command(CM_IMAGESAVEAS);
+  TDib saved(dir_.file("shown.bmp"));
+  ASSERT_TRUE(saved.IsOk());
+  EXPECT_EQ(Row0(saved), third);
+  // A turned picture is a still.
+  view()->Command(CM_ROTATE180);
+  EXPECT_FALSE(view()->Playback().Active());
+  EXPECT_EQ(Title().find("frame"), std::string::npos);
 }

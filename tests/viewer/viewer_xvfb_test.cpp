@@ -1,9 +1,10 @@
 // The program itself on a real X server: started with a file named in two words, it shows the
-// picture and the caption. Needs Xvfb; skipped without it.
+// picture and the caption; an animated GIF plays. Needs Xvfb; skipped without it.
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -14,6 +15,7 @@
 
 #include "settings/profile.h"
 #include "settings/settings_keys.h"
+#include "tests/fixtures/gif_fixture.h"
 #include "tests/support/test_files.h"
 #include "tests/viewer/x11_window.h"
 #include "tests/viewer/xvfb_process.h"
@@ -141,4 +143,115 @@ TEST(ProgramUnderX, TheToolbarStaysOffAfterARestart) {
     top[toolbar ? 0 : 1] = shown.at->y();
   }
   EXPECT_LT(top[1] + 10, top[0]);
+}
+
+namespace {
+
+// The frame number at the end of the viewer's caption "... frame N/M", or 0 when none shows.
+int FrameShown(const std::string& display, const std::string& prefix, std::string* title) {
+  for (const std::string& t : ShownWindowTitles(display)) {
+    if (t.compare(0, prefix.size(), prefix) != 0) continue;
+    if (title) *title = t;
+    return std::atoi(t.c_str() + prefix.size());
+  }
+  return 0;
+}
+
+// Presses a key in the window whose caption begins with `prefix` (the caption changes as
+// frames go by, so the press is tried again when the caption changed under it).
+bool PressIn(const XSession& x, const std::string& display, const std::string& prefix,
+             const char* key) {
+  for (int attempt = 0; attempt < 20; attempt++) {
+    std::string title;
+    if (FrameShown(display, prefix, &title) && x.PressKey(title, key)) return true;
+  }
+  return false;
+}
+
+// Waits up to two seconds for the caption to show frame `want`.
+bool WaitForFrame(const std::string& display, const std::string& prefix, int want) {
+  for (auto until = Clock::now() + std::chrono::seconds(2); Clock::now() < until;) {
+    if (FrameShown(display, prefix, nullptr) == want) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// The colour in the middle of the picture: the window's pixel that FindPicture's kind of
+// search would not need, so the middle of the client's 40 x 20 block is found by its colour.
+bool ShowsColour(const XSession& x, const std::string& title, QRgb colour) {
+  WindowShot shot;
+  if (!x.Capture(title, shot)) return false;
+  int run = 0;
+  for (uint32_t p : shot.pixels) {
+    run = (p & 0xFFFFFF) == (colour & 0xFFFFFF) ? run + 1 : 0;
+    if (run >= 30) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// Three frames of 300 ms, red, green and blue: they follow each other at their delays; Space
+// stops at the frame shown, "." and "," step from it.
+TEST(ProgramUnderX, AnAnimatedGifPlaysPausesAndSteps) {
+  if (FindInPath("Xvfb").empty())
+    GTEST_SKIP() << "Xvfb is not installed (scripts/setup.sh installs it)";
+  XvfbServer server;
+  std::string why;
+  ASSERT_TRUE(server.Start(why)) << why;
+  const std::string display = server.display();
+  TempDir dir;
+  const QRgb colours[] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)};
+  GifWriter writer(40, 20);
+  writer.GlobalTable({{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {0, 0, 0}}).Loop(0);
+  for (uint8_t i = 0; i < 3; i++) {
+    GifImage frame;
+    frame.width = 40;
+    frame.height = 20;
+    frame.pixels.assign(800, i);
+    writer.Control(1, 30).Image(frame);
+  }
+  const std::string file = dir.file("anim.gif");
+  WriteAll(file, writer.Bytes());
+  Child viewer({CopyProgram(dir, true), file}, XEnvironment(display));
+  ASSERT_TRUE(viewer.ok());
+  const std::string prefix = "Lumora - " + file + "(40*20,FULL COLOR) frame ";
+
+  // Playing: each change goes to the next frame, none before its delay is nearly over.
+  std::vector<std::pair<int, Clock::time_point>> seen;
+  for (auto until = Clock::now() + std::chrono::seconds(20);
+       seen.size() < 5 && Clock::now() < until;) {
+    const int frame = FrameShown(display, prefix, nullptr);
+    if (frame && (seen.empty() || seen.back().first != frame))
+      seen.emplace_back(frame, Clock::now());
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_EQ(seen.size(), 5u) << "no window captioned " << prefix << "N/3";
+  for (size_t i = 1; i < seen.size(); i++) {
+    EXPECT_EQ(seen[i].first, seen[i - 1].first % 3 + 1);
+    if (i > 1) {
+      EXPECT_GE(seen[i].second - seen[i - 1].second, std::chrono::milliseconds(250));
+    }
+  }
+
+  // Paused: the frame stays, and its picture shows; "." and "," step on and back.
+  XSession x(display);
+  ASSERT_TRUE(x.ok());
+  ASSERT_TRUE(PressIn(x, display, prefix, "space"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  std::string title;
+  const int paused = FrameShown(display, prefix, &title);
+  ASSERT_GE(paused, 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(900));
+  EXPECT_EQ(FrameShown(display, prefix, nullptr), paused);
+  EXPECT_TRUE(ShowsColour(x, title, colours[paused - 1]));
+  const int next = paused % 3 + 1;
+  ASSERT_TRUE(PressIn(x, display, prefix, "period"));
+  ASSERT_TRUE(WaitForFrame(display, prefix, next));
+  FrameShown(display, prefix, &title);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_TRUE(ShowsColour(x, title, colours[next - 1]));
+  ASSERT_TRUE(PressIn(x, display, prefix, "comma"));
+  EXPECT_TRUE(WaitForFrame(display, prefix, paused));
 }

@@ -85,7 +85,7 @@ bool XSession::Capture(const std::string& title, WindowShot& shot) const {
   return true;
 }
 
-bool XSession::PressKey(const std::string& title) const {
+bool XSession::PressKey(const std::string& title, const char* keysym) const {
   auto* d = static_cast<Display*>(display_);
   if (!d) return false;
   const Window w = FindWindow(d, DefaultRootWindow(d), title);
@@ -95,7 +95,7 @@ bool XSession::PressKey(const std::string& title) const {
   e.window = w;
   e.root = DefaultRootWindow(d);
   e.same_screen = True;
-  e.keycode = XKeysymToKeycode(d, XStringToKeysym("space"));
+  e.keycode = XKeysymToKeycode(d, XStringToKeysym(keysym));
   for (int type : {KeyPress, KeyRelease}) {
     e.type = type;
     XSendEvent(d, w, True, type == KeyPress ? KeyPressMask : KeyReleaseMask,

@@ -20,9 +20,9 @@ class XSession {
   bool ok() const { return display_ != nullptr; }
   // Captures the window titled `title`; false when there is none (yet).
   bool Capture(const std::string& title, WindowShot& shot) const;
-  // Sends a press and release of the space bar to the window titled `title`; false when there
-  // is none.
-  bool PressKey(const std::string& title) const;
+  // Sends a press and release of the key named `keysym` (X's names: "space", "period") to the
+  // window titled `title`; false when there is none.
+  bool PressKey(const std::string& title, const char* keysym = "space") const;
   // Asks the window titled `title` to close, as a window manager's close button does.
   bool RequestClose(const std::string& title) const;
 
