@@ -1,6 +1,7 @@
 #include "slideshow/slide_view_wnd.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QKeyEvent>
@@ -20,6 +21,9 @@
 #include "slideshow/slide_timing.h"
 
 namespace {
+
+// How long a close waits for the keys held when it came.
+constexpr int kHeldCloseMs = 1000;
 
 QRect ScreenOf(QWidget* viewer) {
   QScreen* screen = viewer ? viewer->screen() : nullptr;
@@ -149,10 +153,39 @@ void SlideViewWnd::paintEvent(QPaintEvent* event) {
   for (const QRect& r : event->region()) painter.drawImage(r.topLeft(), canvas_->Image(), r);
 }
 
-void SlideViewWnd::keyPressEvent(QKeyEvent*) {
-  EndLater();
+// A key ends the show when it is let go: ended at its press, its release and repeats would
+// reach the window below (Alt of Alt+F4 would leave F4 to close the viewer).
+void SlideViewWnd::keyPressEvent(QKeyEvent* event) {
+  event->accept();
+  if (!event->isAutoRepeat()) keys_down_.insert(event->key());
+}
+
+void SlideViewWnd::keyReleaseEvent(QKeyEvent* event) {
+  event->accept();
+  if (event->isAutoRepeat() || keys_down_.erase(event->key()) == 0) return;
+  if (keys_down_.empty() || !held_close_) EndLater();
 }
 
 void SlideViewWnd::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton) EndLater();
+  event->accept();
+  if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton) clicked_ = true;
+}
+
+void SlideViewWnd::mouseReleaseEvent(QMouseEvent* event) {
+  event->accept();
+  if (clicked_ && (event->button() == Qt::LeftButton || event->button() == Qt::RightButton))
+    EndLater();
+}
+
+// The desktop's close (its Alt+F4) ends the show alone: while its keys are still down the
+// window stays, so that their release does not reach the window below; a second close, or a
+// second after the first, ends it whatever is held.
+void SlideViewWnd::closeEvent(QCloseEvent* event) {
+  if (keys_down_.empty() || held_close_) {
+    QWidget::closeEvent(event);
+    return;
+  }
+  event->ignore();
+  held_close_ = true;
+  QTimer::singleShot(kHeldCloseMs, this, &QWidget::close);
 }

@@ -1,10 +1,12 @@
 // The slide show's window: frameless, topmost and black over the viewer's screen, changing
-// pictures on a 200 ms timer and revealing each through its effect; any key or click ends it.
+// pictures on a 200 ms timer and revealing each through its effect; any key or click ends it,
+// once released, so that nothing of it reaches the window below.
 #pragma once
 
 #include <QTimer>
 #include <QWidget>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -46,7 +48,10 @@ class SlideViewWnd : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void RunTick();
@@ -65,4 +70,7 @@ class SlideViewWnd : public QWidget {
   QTimer timer_;
   bool cursor_hidden_ = false;
   bool ime_was_enabled_ = false;
+  std::set<int> keys_down_;  // pressed while the show had them; their release ends it
+  bool clicked_ = false;     // a button went down on the show
+  bool held_close_ = false;  // a close came while keys were down (Alt+F4 from the desktop)
 };

@@ -35,12 +35,12 @@ void ReportPrintError(const std::string& title, int reason) {
   lm_message_box(text.data(), ResourceString(IDS_PRN_CAPTION), LM_MB_OK | LM_MB_ICONSTOP);
 }
 
-bool NoPrinter(const QPrinter& printer) {
+}  // namespace
+
+bool PrinterMissing(const QPrinter& printer) {
   if (printer.outputFormat() == QPrinter::PdfFormat) return printer.outputFileName().isEmpty();
   return !printer.isValid() || printer.printerName().isEmpty();
 }
-
-}  // namespace
 
 QRect PrintDestination(int width, int height, int page_width, int page_height) {
   if (width <= 0 || height <= 0 || page_width <= 0 || page_height <= 0) return {};
@@ -77,7 +77,7 @@ void TWindowPrintout::PrintPage(QPainter& dc, QSize page) const {
 }
 
 bool PrintWithoutDialog(QPrinter& printer, const TWindowPrintout& printout, QWidget*) {
-  if (NoPrinter(printer)) {
+  if (PrinterMissing(printer)) {
     lm_message_box(ResourceString(IDS_PRN_NODEFAULT), ResourceString(IDS_PRN_CAPTION),
                    LM_MB_OK | LM_MB_ICONSTOP);
     return false;

@@ -38,6 +38,9 @@ class TWindowPrintout {
   const TDib* SourceDib;
 };
 
+// No printer to print on: none set up, or a PDF output without its file.
+bool PrinterMissing(const QPrinter& printer);
+
 // Prints every page of `printout` on `printer` without asking the user; failures and a missing
 // printer are reported with the printing texts. True when the document was printed.
 bool PrintWithoutDialog(QPrinter& printer, const TWindowPrintout& printout, QWidget* owner);

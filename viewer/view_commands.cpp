@@ -12,6 +12,7 @@
 #include "platform/install_dirs.h"
 #include "platform/message_box.h"
 #include "platform/tick.h"
+#include "resources/string_table.h"
 #include "viewer/about_dlg.h"
 #include "viewer/clipboard_formats.h"
 #include "viewer/help_window.h"
@@ -191,7 +192,32 @@ void TBmpViewWindow::CmPrint() {
   if (!printer_) return;
   TWindowPrintout printout(doc_.Name(), this, doc_.Dib());
   printout.SetBanding(false);
+  if (PrinterMissing(*printer_)) return PrintToPdf(printout);
   PrintWithoutDialog(*printer_, printout, this);
+}
+
+// With no printer the page goes to a PDF file, on the paper of the printer set-up.
+void TBmpViewWindow::PrintToPdf(const TWindowPrintout& printout) {
+  const std::string question = std::string(ResourceString(IDS_PRN_NODEFAULT)) + kPrintToPdfQuestion;
+  if (lm_message_box(question.c_str(), ResourceString(IDS_PRN_CAPTION),
+                     LM_MB_YESNO | LM_MB_ICONQUESTION) != LM_IDYES)
+    return;
+  const DialogStart start = SaveDialogStart(doc_.Name(), LastFileName, kNeutralSaveName);
+  FileDialogRequest request;
+  request.filters = kPdfFilters;
+  request.folder = start.folder;
+  request.name = PathStem(start.name) + ".pdf";
+  request.default_ext = "pdf";
+  request.save = true;
+  request.title = kPrintToPdfTitle;
+  std::string chosen;
+  if (!services_->ChooseFile(this, request, chosen)) return;
+  QPrinter pdf;
+  pdf.setOutputFormat(QPrinter::PdfFormat);
+  pdf.setPageLayout(printer_->pageLayout());
+  pdf.setOutputFileName(QString::fromStdString(chosen));
+  WaitCursor wait;
+  PrintWithoutDialog(pdf, printout, this);
 }
 
 void TBmpViewWindow::CmPrinterSetup() {

@@ -16,6 +16,11 @@ void TBmpViewWindow::CmImageConvert() {
     TImgChage1Dlg dialog(this, "IDD_EXCHANGE1", settings_, context);
     services_->RunModal(dialog);
   }
+  // The gauge and the dialog were the last active windows: the viewer takes the keys back
+  // (its menu keys work at once), whichever window the desktop would pick.
+  window()->raise();
+  window()->activateWindow();
+  setFocus();
   // A file handed over or dropped during the run waited for it.
   OpenPendingFile(session_, *this);
 }

@@ -19,6 +19,7 @@
 
 class EarlyRead;
 class QPrinter;
+class TWindowPrintout;
 class THelpWindow;
 class ViewerServices;
 
@@ -152,6 +153,7 @@ class TBmpViewWindow : public QAbstractScrollArea, private BrowseView {
   void CmCopy();
   void CmPaste();
   void CmPrint();
+  void PrintToPdf(const TWindowPrintout& printout);
   void CmPrinterSetup();
   void CmHelp(bool on_help);
   void CmAbout();

@@ -35,6 +35,7 @@ bool ViewerServices::ChooseFile(QWidget* owner, const FileDialogRequest& request
     dialog.setDefaultSuffix(QString::fromStdString(request.default_ext));
   if (!request.folder.empty()) dialog.setDirectory(QString::fromStdString(request.folder));
   if (!request.name.empty()) dialog.selectFile(QString::fromStdString(request.name));
+  if (!request.title.empty()) dialog.setWindowTitle(QString::fromStdString(request.title));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   chosen = dialog.selectedFiles().front().toStdString();
   return true;

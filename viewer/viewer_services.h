@@ -18,6 +18,7 @@ struct FileDialogRequest {
   std::string name;                     // initial file name
   std::string default_ext;              // appended when the user gives none; "" for none
   bool save = false;                    // save dialog: asks before overwriting
+  std::string title;                    // the dialog's caption; "" for the platform's
 };
 
 class ViewerServices {

@@ -84,6 +84,11 @@ inline constexpr FileFilter kSaveFilters[] = {
     {"PNGﾌｧｲﾙ (*.PNG)", "*.png"},
 };
 
+// Printing with no printer: the PDF file offered instead, as the printer set-up offers it.
+inline constexpr char kPrintToPdfQuestion[] = "\n\nPDF ファイルに出力しますか？";
+inline constexpr char kPrintToPdfTitle[] = "PDF ファイルに出力";
+inline constexpr FileFilter kPdfFilters[] = {{"PDF ﾌｧｲﾙ (*.PDF)", "*.pdf"}};
+
 // About box.
 inline constexpr char kAboutCaption[] = "    Lumoraについて";
 inline constexpr char kAboutTitle[] = "Lumora";

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileSystemWatcher>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include "convert/gui/conversion_run.h"
@@ -37,6 +39,24 @@ using D = TImgChage1Dlg;
 
 constexpr int kDialogWidth = 258, kDialogHeight = 192;
 constexpr int kRateChars = 3;  // typed into 721
+
+// Enter in a folder list or a volume box enters the folder, as a double click does, instead
+// of reaching the default button and converting.
+class EnterNavigates : public QObject {
+ public:
+  EnterNavigates(QObject* parent, std::function<void()> navigate)
+      : QObject(parent), navigate_(std::move(navigate)) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+    navigate_();
+    return true;
+  }
+
+ private:
+  std::function<void()> navigate_;
+};
 
 std::string CurrentFolderOfProcess() {
   std::error_code ec;
@@ -184,6 +204,16 @@ void TImgChage1Dlg::BuildControls() {
           [this] { NavigateInput(); });
   connect(controls_.Get<QListWidget>(idOutputFolders), &QListWidget::itemDoubleClicked, this,
           [this] { NavigateOutput(); });
+  for (int id : {idInputFolders, idInputDrive, idOutputFolders, idOutputDrive}) {
+    const bool input = id == idInputFolders || id == idInputDrive;
+    QWidget* w = controls_.Get<QWidget>(id);
+    w->installEventFilter(new EnterNavigates(w, [this, input] {
+      if (input)
+        NavigateInput();
+      else
+        NavigateOutput();
+    }));
+  }
 }
 
 void TImgChage1Dlg::SetupWindow() {

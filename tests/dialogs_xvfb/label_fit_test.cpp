@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -21,6 +22,8 @@
 #include "convert/gui/disp_gauge1_dlg.h"
 #include "convert/gui/img_chage1_dlg.h"
 #include "settings/gui/sys_conf_set_dlg.h"
+#include "settings/profile.h"
+#include "settings/settings_keys.h"
 #include "slideshow/slide_browse.h"
 #include "slideshow/slide_set_dlg.h"
 #include "tests/support/test_files.h"
@@ -159,6 +162,58 @@ TEST_F(DialogsOnX, SlideShowSettingsTextsFit) {
   TViewSettings s;
   TSlideSetDlg dlg(nullptr, "IDD_CONFIGURE_BWCC", &s, dir.file("x.ini"), browser, true);
   ExpectEveryTextFits(dlg, "slide_show_settings.png");
+}
+
+// Enter in a folder list or a volume box enters the folder and converts nothing; Enter in the
+// file list runs the conversion of the files chosen.
+TEST_F(DialogsOnX, EnterInTheFolderListsEntersTheFolder) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.path() / "in/sub");
+  std::filesystem::create_directories(dir.path() / "out/deeper");
+  QImage picture(8, 8, QImage::Format_RGB888);
+  picture.fill(Qt::red);
+  ASSERT_TRUE(picture.save(QString::fromStdString(dir.file("in/sub/a.bmp")), "BMP"));
+  const std::string ini = dir.file("x.ini");
+  TProfile convert(ini::kSectionConvert, ini);
+  convert.WriteString(ini::kKeyFileType, "4");
+  convert.WriteString(ini::kKeyOutputFormat, "0");
+  convert.WriteString(ini::kKeyInputDir, dir.file("in"));
+  convert.WriteString(ini::kKeyOutputDir, dir.file("out"));
+  ConvertDialogContext c;
+  c.ini_path = ini;
+  c.jobs = 1;
+  c.volumes = {"/", dir.path().string()};
+  c.current_folder = dir.path().string();
+  TImgChage1Dlg dlg(nullptr, "IDD_EXCHANGE1", TViewSettings{}, c);
+  int runs = 0;
+  QObject::connect(&dlg, &TImgChage1Dlg::runStarted, [&] { ++runs; });
+  dlg.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+  auto enter_in = [&](int id, const char* entry) {
+    auto* list = dlg.findChild<QListWidget*>(QString::number(id));
+    const auto found = list->findItems(entry, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << entry;
+    list->setCurrentItem(found[0]);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Return);
+  };
+  enter_in(TImgChage1Dlg::idInputFolders, "[sub]");
+  EXPECT_EQ(dlg.Options().InputDir, dir.file("in/sub"));
+  enter_in(TImgChage1Dlg::idOutputFolders, "[deeper]");
+  EXPECT_EQ(dlg.Options().OutputDir, dir.file("out/deeper"));
+  auto* drive = dlg.findChild<QComboBox*>(QString::number(TImgChage1Dlg::idOutputDrive));
+  drive->setFocus();
+  QTest::keyClick(drive, Qt::Key_Enter);
+  EXPECT_EQ(dlg.Options().OutputDir, dir.file("out/deeper"));
+  EXPECT_EQ(runs, 0);
+  EXPECT_TRUE(dlg.isVisible());
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "out/deeper"));
+  auto* files = dlg.findChild<QListWidget*>(QString::number(TImgChage1Dlg::idFiles));
+  files->selectAll();
+  files->setFocus();
+  QTest::keyClick(files, Qt::Key_Return);
+  EXPECT_EQ(runs, 1);
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "out/deeper/a.bmp"));
 }
 
 TEST_F(DialogsOnX, GaugeTextsFit) {

@@ -9,7 +9,7 @@
 #include "viewer/program_values.h"
 
 bool ScriptedServices::ChooseFile(QWidget*, const FileDialogRequest& r, std::string& chosen) {
-  Asked a{{}, r.folder, r.name, r.default_ext, r.save};
+  Asked a{{}, r.folder, r.name, r.default_ext, r.save, r.title};
   for (const auto& f : r.filters) a.filters.emplace_back(f.description, f.patterns);
   asked.push_back(a);
   if (answers.empty()) return false;

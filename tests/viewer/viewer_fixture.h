@@ -29,6 +29,7 @@ class ScriptedServices : public ViewerServices {
     std::string name;
     std::string default_ext;
     bool save;
+    std::string title;
   };
   std::deque<std::string> answers;
   std::vector<Asked> asked;

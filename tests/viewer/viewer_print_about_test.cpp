@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "image/dib.h"
+#include "platform/message_box.h"
 #include "tests/viewer/viewer_fixture.h"
 #include "viewer/about_dlg.h"
 #include "viewer/dib_image.h"
@@ -123,16 +124,43 @@ TEST_F(ViewerTest, PrintsToAPdfFile) {
   EXPECT_FALSE(blue(454, 465));
 }
 
-TEST_F(ViewerTest, PrintingWithoutAPrinterSaysSo) {
+// With no printer, printing says so and offers the PDF file the printer set-up offers; No,
+// or a cancelled file dialog, prints nothing.
+TEST_F(ViewerTest, PrintingWithoutAPrinterOffersAPdfFile) {
   view()->OpenImageFile(Write("p.bmp", Gradient(10, 10), "BMP"));
   QPrinter* printer = view()->PrinterObject();
   printer->setOutputFormat(QPrinter::PdfFormat);
   printer->setOutputFileName("");
+  boxes_.Answer(LM_IDNO);
   view()->Command(CM_PRINT);
   ASSERT_EQ(boxes_.count(), 1u);
-  EXPECT_EQ(boxes_.boxes()[0].text, "通常使うﾌﾟﾘﾝﾀがないので、印刷できません。");
+  EXPECT_EQ(boxes_.boxes()[0].text,
+            "通常使うﾌﾟﾘﾝﾀがないので、印刷できません。\n\nPDF ファイルに出力しますか？");
   EXPECT_EQ(boxes_.boxes()[0].caption, "印刷ｴﾗｰ");
+  EXPECT_EQ(boxes_.boxes()[0].flags & 0xFu, unsigned{LM_MB_YESNO});
+  EXPECT_TRUE(services_.asked.empty());
+  view()->Command(CM_PRINT);  // Yes, then the file dialog cancelled
+  ASSERT_EQ(services_.asked.size(), 1u);
+  EXPECT_EQ(services_.asked[0].title, "PDF ファイルに出力");
+  EXPECT_EQ(services_.asked[0].name, "p.pdf");
+  EXPECT_EQ(services_.asked[0].default_ext, "pdf");
+  EXPECT_TRUE(services_.asked[0].save);
+  const std::string pdf = dir_.file("p.pdf");
+  services_.answers = {pdf};
   boxes_.clear();
+  view()->Command(CM_PRINT);
+  EXPECT_EQ(boxes_.count(), 1u);  // the question only
+  const auto bytes = ReadAll(pdf);
+  ASSERT_GT(bytes.size(), 100u);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "%PDF");
+  // The printer of the set-up is left as it was.
+  EXPECT_TRUE(printer->outputFileName().isEmpty());
+}
+
+TEST_F(ViewerTest, PrintingToAFileThatCannotBeWrittenSaysSo) {
+  view()->OpenImageFile(Write("p.bmp", Gradient(10, 10), "BMP"));
+  QPrinter* printer = view()->PrinterObject();
+  printer->setOutputFormat(QPrinter::PdfFormat);
   printer->setOutputFileName(QString::fromStdString(dir_.file("no/such/dir/x.pdf")));
   view()->Command(CM_PRINT);
   ASSERT_EQ(boxes_.count(), 1u);

@@ -3,14 +3,24 @@
 // for its caption.
 #include <QApplication>
 #include <QFontMetrics>
+#include <QListWidget>
 #include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTest>
 #include <QToolButton>
+#include <filesystem>
 
+#include "convert/gui/img_chage1_dlg.h"
+#include "platform/profile.h"
+#include "settings/profile.h"
+#include "settings/settings_keys.h"
 #include "slideshow/img_cont1_dlg.h"
+#include "slideshow/slide_view_wnd.h"
+#include "viewer/program_values.h"
 #include "tests/viewer/screen_test.h"
 #include "tests/viewer/viewer_fixture.h"
 
@@ -110,6 +120,94 @@ TEST_F(ScreenTest, FrameSizedAheadKeepsItsSizeWhenThePictureComes) {
     EXPECT_EQ(frame()->size(), ahead);
     EXPECT_EQ(resizes.count, 0);
   }
+}
+
+// Counts the keys that reach a window.
+struct KeysSeen : QObject {
+  int count = 0;
+  bool eventFilter(QObject*, QEvent* e) override {
+    count += e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease;
+    return false;
+  }
+};
+
+// Alt+F4 during a show: Alt alone does not end it, the desktop's close (its answer to F4)
+// ends the show only, once Alt is let go; the viewer's window stays and sees no key. A key
+// that ends the show is the show's alone, and a show started from its settings dialog leaves
+// the dialog open.
+TEST_F(ScreenTest, AltF4DuringAShowEndsTheShowOnly) {
+  WritePrivateProfileString("FILEName", "1", Write("a.bmp", Gradient(30, 20), "BMP"), IniFilePath);
+  KeysSeen keys;
+  frame()->installEventFilter(&keys);
+  view()->installEventFilter(&keys);
+  auto start_show = [&] {
+    view()->Command(CM_SLIDESHOW);
+    auto* show = view()->findChild<SlideViewWnd*>();
+    EXPECT_NE(show, nullptr);
+    if (show) {
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(show));
+    }
+    return QPointer<SlideViewWnd>(show);
+  };
+  QPointer<SlideViewWnd> show = start_show();
+  ASSERT_TRUE(show);
+  QTest::keyPress(show, Qt::Key_Alt, Qt::AltModifier);
+  Settle();
+  ASSERT_TRUE(show && show->isVisible()) << "Alt alone ended the show";
+  show->close();  // what the desktop does on Alt+F4
+  Settle();
+  ASSERT_TRUE(show) << "closed while Alt was still down: its release would reach the viewer";
+  QTest::keyRelease(show, Qt::Key_Alt);
+  Settle();
+  EXPECT_FALSE(show);
+  EXPECT_TRUE(frame()->isVisible());
+  EXPECT_EQ(keys.count, 0);
+
+  // Started from the settings dialog's Run, a show ended by Enter leaves the dialog open.
+  bool dialog_open = false;
+  services_.on_modal = [&](QDialog& dialog) {
+    dialog.findChild<QPushButton*>("519")->click();
+    QPointer<SlideViewWnd> run = view()->findChild<SlideViewWnd*>();
+    ASSERT_TRUE(run);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(run));
+    QTest::keyPress(run, Qt::Key_Return);
+    Settle();
+    EXPECT_TRUE(run);
+    QTest::keyRelease(run, Qt::Key_Return);
+    Settle();
+    EXPECT_FALSE(run);
+    dialog_open = dialog.isVisible() && dialog.result() == 0;
+    dialog.reject();
+  };
+  view()->Command(CM_SLIDESETTINGS);
+  EXPECT_TRUE(dialog_open);
+}
+
+// After the conversion dialog (and its gauge) the viewer is the active window again, so its
+// menu keys work at once.
+TEST_F(ScreenTest, TheViewerIsActiveAgainAfterTheConversionDialog) {
+  namespace fs = std::filesystem;
+  const fs::path in = dir_.path() / "in", out = dir_.path() / "out";
+  fs::create_directories(in);
+  fs::create_directories(out);
+  Write("in/a.bmp", Gradient(20, 20), "BMP");
+  TProfile convert(ini::kSectionConvert, IniFilePath);
+  convert.WriteString(ini::kKeyFileType, "4");
+  convert.WriteString(ini::kKeyOutputFormat, "0");
+  convert.WriteString(ini::kKeyInputDir, in.string());
+  convert.WriteString(ini::kKeyOutputDir, out.string());
+  frame()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame()));
+  services_.on_modal = [&](QDialog& d) {
+    d.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+    d.findChild<QListWidget*>(QString::number(TImgChage1Dlg::idFiles))->selectAll();
+    static_cast<TImgChage1Dlg&>(d).RunConversion();
+  };
+  view()->Command(CM_IMAGECONVERT);
+  EXPECT_TRUE(fs::exists(out / "a.bmp"));
+  EXPECT_TRUE(QTest::qWaitForWindowActive(frame(), 2000));
+  EXPECT_EQ(QApplication::activeWindow(), frame());
 }
 
 }  // namespace
