@@ -25,6 +25,7 @@ constexpr MenuItemResource kMenu[] = {
     {K::kPopup, 0, "ﾋﾞｭｰ(&V)"},
     {K::kItem, 302, "画面クリア(&C)"},
     {K::kItem, 301, "画像に合わせる(&F)"},
+    {K::kItem, 308, "一覧表示(&L)"},
     {K::kSubPopup, 0, "表示サイズ(&S)"},
     {K::kItem, 123, "等倍\u3000(&1)"},
     {K::kItem, 124, "１／２(&2)"},
@@ -49,10 +50,10 @@ constexpr MenuItemResource kMenu[] = {
     {K::kItem, 203, "バージョン情報(&A)..."},
 };
 
-// Eleven positions; positions 4, 6 and 10 are two separators each.
+// Twelve positions; positions 4, 6 and 11 are two separators each.
 constexpr ToolbarItemResource kToolbar[] = {
-    {102, 24332}, {0, 0},     {103, 116}, {0, 0},     {0, 0}, {105, 306}, {0, 0},
-    {0, 0},       {108, 117}, {0, 0},     {109, 303}, {0, 0}, {0, 0},     {101, 201},
+    {102, 24332}, {0, 0}, {103, 116}, {0, 0},     {0, 0}, {105, 306}, {0, 0},     {0, 0},
+    {108, 117},   {0, 0}, {109, 303}, {110, 308}, {0, 0}, {0, 0},     {101, 201},
 };
 
 }  // namespace

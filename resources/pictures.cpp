@@ -96,13 +96,24 @@ void DrawHelp(QPainter& p) {
   p.drawText(QRect(5, 3, 10, 13), Qt::AlignCenter, "?");
 }
 
+// Four thumbnails in a grid.
+void DrawSheet(QPainter& p) {
+  p.setPen(Qt::black);
+  const QColor fills[] = {QColor(0x0000ff), QColor(0x00ff00), QColor(0xff0000), QColor(0xffff00)};
+  for (int i = 0; i < 4; ++i) {
+    p.setBrush(fills[i]);
+    p.drawRect(2 + (i % 2) * 9, 2 + (i / 2) * 9, 6, 6);
+  }
+}
+
 using Drawer = void (*)(QPainter&);
 struct BitmapDrawer {
   int id;
   Drawer draw;
 };
 constexpr BitmapDrawer kBitmaps[] = {{101, DrawHelp},  {102, DrawOpen},    {103, DrawSave},
-                                     {105, DrawPrint}, {108, DrawConvert}, {109, DrawSlideShow}};
+                                     {105, DrawPrint}, {108, DrawConvert}, {109, DrawSlideShow},
+                                     {110, DrawSheet}};
 
 }  // namespace
 

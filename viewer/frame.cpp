@@ -56,6 +56,12 @@ QAction* TavoraFrame::MakeAction(int id, const char* text) {
     action->setShortcut(QKeySequence(Qt::Key_F1));
     action->setShortcutContext(Qt::WindowShortcut);
     addAction(action);
+  } else if (id == CM_SHEET) {
+    // Ctrl+L also while a movie is browsed (menu and toolbar taken away), from the navigation
+    // dialog too.
+    action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    action->setShortcutContext(Qt::ApplicationShortcut);
+    addAction(action);
   }
   connect(action, &QAction::triggered, this, [this, id] { Dispatch(id); });
   actions_[id] = action;

@@ -61,6 +61,7 @@ void TBmpViewWindow::Command(int id) {
       {CM_ROTATERIGHT, [](TBmpViewWindow& w) { w.CmRotate(0); }},
       {CM_ROTATELEFT, [](TBmpViewWindow& w) { w.CmRotate(2); }},
       {CM_ROTATE180, [](TBmpViewWindow& w) { w.CmRotate(1); }},
+      {CM_SHEET, [](TBmpViewWindow& w) { w.CmSheet(); }},
   };
   const auto it = std::find_if(std::begin(kCommands), std::end(kCommands),
                                [id](const Entry& e) { return e.id == id; });

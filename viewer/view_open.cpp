@@ -19,6 +19,7 @@
 void TBmpViewWindow::OpenImageFile(const std::string& path) {
   DropArrival();
   const FileKind kind = FileKindOf(path);
+  SheetFollows(path);
   ++opening_;
   if (kind == FileKind::kMovie)
     LoadMovie(session_, *this, path);

@@ -17,6 +17,7 @@
 #include "movie/cast_list.h"
 #include "platform/pixel_limit.h"
 #include "settings/max_pixels.h"
+#include "sheet/gui/sheet_window.h"
 #include "viewer/browse_entry.h"
 #include "viewer/browse_host.h"
 #include "viewer/dib_render.h"

@@ -18,6 +18,8 @@
 #include "viewer/viewer_document.h"
 
 class EarlyRead;
+class TSheetWindow;
+struct SheetItem;
 class QPrinter;
 class TWindowPrintout;
 class THelpWindow;
@@ -165,6 +167,10 @@ class TBmpViewWindow : public QAbstractScrollArea, private BrowseView {
   void CmSlideShow();
   void CmSlideSettings();
   void CmSettings();
+  // The sheet of the file shown (view_sheet.cpp): opened by CM_SHEET, following every open.
+  void CmSheet();
+  void SheetFollows(const std::string& path);
+  void SheetPicked(const SheetItem& item);
 
   // Band movement while the left button is held (also scrolls when the mouse leaves).
   void DragBandTo(const QPoint& client);
@@ -177,6 +183,8 @@ class TBmpViewWindow : public QAbstractScrollArea, private BrowseView {
   BandState band_;
   std::unique_ptr<QPrinter> printer_;
   std::unique_ptr<THelpWindow> help_;
+  std::unique_ptr<TSheetWindow> sheet_;
+  std::string sheet_file_;   // the file the sheet lists: the last one opened
   QList<uint32_t> palette_;  // colour table of the current picture (ARGB), empty for none
   bool has_palette_ = false;
   int32_t fit_pending_ = 0;

@@ -75,7 +75,7 @@ TEST_F(ViewerTest, MenuMatchesTheResourceTextsAndIds) {
   EXPECT_EQ(frame()->Action(203)->text().toStdString(), "バージョン情報(&A)...");
 }
 
-TEST_F(ViewerTest, ToolbarHasTheElevenPositionsAndHints) {
+TEST_F(ViewerTest, ToolbarHasTheTwelvePositionsAndHints) {
   QToolBar* bar = frame()->ToolBar;
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(bar->windowTitle().toStdString(), "メインツールバー");
@@ -83,13 +83,11 @@ TEST_F(ViewerTest, ToolbarHasTheElevenPositionsAndHints) {
   EXPECT_EQ(frame()->toolBarArea(bar), Qt::TopToolBarArea);
   std::vector<int> order;
   for (QAction* a : bar->actions()) order.push_back(a->data().isValid() ? a->data().toInt() : 0);
-  const std::vector<int> expected = {24332, 0, 116, 0, 0, 306, 0, 0, 117, 0, 303, 0, 0, 201};
+  const std::vector<int> expected = {24332, 0, 116, 0, 0, 306, 0, 0, 117, 0, 303, 308, 0, 0, 201};
   EXPECT_EQ(order, expected);
-  const std::pair<int, const char*> hints[] = {{116, "画像ファイルの保存"},
-                                               {117, "画像の一括変換"},
-                                               {303, "ｽﾗｲﾄﾞｼｮｰの実行"},
-                                               {306, "表示画像の印刷"},
-                                               {24332, "画像ファイルを開く"}};
+  const std::pair<int, const char*> hints[] = {
+      {116, "画像ファイルの保存"}, {117, "画像の一括変換"}, {303, "ｽﾗｲﾄﾞｼｮｰの実行"},
+      {306, "表示画像の印刷"},     {308, "一覧表示"},       {24332, "画像ファイルを開く"}};
   for (const auto& [id, hint] : hints)
     EXPECT_EQ(frame()->Action(id)->toolTip().toStdString(), hint) << id;
   EXPECT_EQ(bar->iconSize(), QSize(20, 20));
