@@ -4,7 +4,6 @@
 namespace sheet_text {
 
 inline constexpr char kCaptionPrefix[] = "一覧表示 - ";
-inline constexpr char kMenuItem[] = "一覧表示(&L)";
 inline constexpr char kConvertSelection[] = "選択したものを変換...";
 inline constexpr char kShowSmall[] = "小さいメンバーも表示";
 inline constexpr char kCannotOpen[] = "ファイルが開けません";
