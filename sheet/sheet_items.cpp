@@ -2,6 +2,7 @@
 
 #include "image/file_kind.h"
 #include "image/picture_folder.h"
+#include "movie/member_name.h"
 #include "movie/movie_file.h"
 #include "movie/movie_search.h"
 
@@ -10,8 +11,8 @@ namespace {
 // The sheet shows every member; its own filter hides the small ones afterwards.
 constexpr CastSizeFilter kEveryMember = {0, 0};
 
-void AddMembers(const std::string& path, const CastBitmapList& list, uint32_t section,
-                std::vector<SheetItem>& out) {
+void AddMembers(const std::string& path, MovieFile& file, const CastBitmapList& list,
+                uint32_t section, std::vector<SheetItem>& out) {
   for (size_t i = 0; i < list.count(); ++i) {
     SheetItem item;
     item.path = path;
@@ -22,6 +23,7 @@ void AddMembers(const std::string& path, const CastBitmapList& list, uint32_t se
     item.width = list[i].Width;
     item.height = list[i].Height;
     item.depth = list[i].Depth;
+    item.name = MemberName(file, list[i], list.big_endian());
     item.member = true;
     out.push_back(std::move(item));
   }
@@ -34,14 +36,14 @@ int ListMovie(const std::string& path, bool projector, SheetListing& out) {
   if (!projector) {
     const int r = OpenCastList(path, file, list, true, kEveryMember);
     if (r != mvOk) return r;
-    AddMembers(path, list, 0, out.items);
+    AddMembers(path, file, list, 0, out.items);
     out.sections = 1;
     return mvOk;
   }
   if (!file.Open(path)) return mvOpenFailed;
   uint64_t from = 0;
   while (NextProjectorMovie(path, file, from, list, kEveryMember) == mvOk)
-    AddMembers(path, list, out.sections++, out.items);
+    AddMembers(path, file, list, out.sections++, out.items);
   return out.sections == 0 ? mvNotMovie : mvOk;
 }
 
