@@ -1,5 +1,7 @@
 #include "sheet/sheet_items.h"
 
+#include <sys/stat.h>
+
 #include "image/file_kind.h"
 #include "image/picture_folder.h"
 #include "movie/member_name.h"
@@ -61,6 +63,8 @@ int ListFolder(const std::string& path, bool gif_bound, SheetListing& out) {
     SheetItem item;
     const size_t slash = p.rfind('/');
     item.name = slash == std::string::npos ? p : p.substr(slash + 1);
+    struct stat st;
+    if (stat(p.c_str(), &st) == 0) item.bytes = static_cast<uint64_t>(st.st_size);
     item.path = std::move(p);
     out.items.push_back(std::move(item));
   }

@@ -15,9 +15,10 @@ struct SheetItem {
   uint32_t index = 0;        // the member's entry in its movie's list (every member listed)
   uint32_t number = 0;       // cast member number, 0 when the cast table does not name it
   std::string name;          // the member's name (UTF-8), or the picture's file name
-  uint32_t width = 0;        // pixel size and depth; for pictures 0 until read
+  uint32_t width = 0;        // a member's pixel size and depth (pictures: their file size)
   uint32_t height = 0;
   uint16_t depth = 0;
+  uint64_t bytes = 0;  // a picture's file size
   bool member = false;
 };
 

@@ -70,8 +70,15 @@ std::string SheetTitleLine(const SheetItem& item) {
 }
 
 std::string SheetSizeLine(const SheetItem& item) {
-  if (item.width == 0) return "";
   char line[48];
+  if (!item.member) {
+    const bool mega = item.bytes >= 1024 * 1024;
+    std::snprintf(line, sizeof line,
+                  mega ? sheet_text::kMegabytesFormat : sheet_text::kKilobytesFormat,
+                  static_cast<double>(item.bytes) / (mega ? 1048576.0 : 1024.0));
+    return line;
+  }
+  if (item.width == 0) return "";
   std::snprintf(line, sizeof line, sheet_text::kSizeFormat, item.width, item.height);
   std::string text = line;
   if (item.depth != 0) {

@@ -10,9 +10,11 @@ inline constexpr char kCannotOpen[] = "ファイルが開けません";
 inline constexpr char kNotPicture[] = "画像として読めません";
 inline constexpr char kDamaged[] = "データが壊れています";
 inline constexpr char kNoMemory[] = "メモリーが足りません";
-inline constexpr char kMemberFormat[] = "%u";     // a member without a name: its number
-inline constexpr char kSizeFormat[] = "%u x %u";  // width x height
-inline constexpr char kDepthFormat[] = "%u bit";  // a member's depth
+inline constexpr char kMemberFormat[] = "%u";          // a member without a name: its number
+inline constexpr char kSizeFormat[] = "%u x %u";       // width x height
+inline constexpr char kDepthFormat[] = "%u bit";       // a member's depth
+inline constexpr char kKilobytesFormat[] = "%.0f KB";  // a picture's file size
+inline constexpr char kMegabytesFormat[] = "%.1f MB";
 inline constexpr char kSectionFormat[] = "ムービー %u";
 
 }  // namespace sheet_text

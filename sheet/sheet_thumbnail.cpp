@@ -36,8 +36,9 @@ bool SheetThumbnailer::HoldMovie(const SheetItem& item) {
   return true;
 }
 
-SheetFailure SheetThumbnailer::Decode(const SheetItem& item, DibSlot& slot) {
+SheetFailure SheetThumbnailer::Decode(const SheetItem& item, uint32_t size, DibSlot& slot) {
   if (!item.member) {
+    options_.ShrinkFor = size;  // a photo is decoded no larger than its cell needs
     if (!ThumbnailSource(item.path, options_, slot) || !slot) return SheetFailure::kNotPicture;
     return SheetFailure::kNone;
   }
@@ -53,7 +54,7 @@ SheetFailure SheetThumbnailer::Make(const SheetItem& item, uint32_t size, DibSlo
                                     uint32_t& width, uint32_t& height) {
   QuietThread quiet;
   DibSlot picture;
-  if (const SheetFailure f = Decode(item, picture); f != SheetFailure::kNone) return f;
+  if (const SheetFailure f = Decode(item, size, picture); f != SheetFailure::kNone) return f;
   const TDib view(picture.get(), false);
   if (!view.IsOk()) return SheetFailure::kDamaged;
   width = static_cast<uint32_t>(view.Width());

@@ -20,13 +20,13 @@ class SheetThumbnailer {
  public:
   explicit SheetThumbnailer(ThumbnailOptions options) : options_(std::move(options)) {}
 
-  // The item's picture fitted to `size` x `size` as a 24-bit block in `slot`, its full size in
-  // `width`/`height`. kNone on success.
+  // The item's picture fitted to `size` x `size` as a 24-bit block in `slot`, its size as
+  // decoded in `width`/`height` (a photo's may be reduced). kNone on success.
   SheetFailure Make(const SheetItem& item, uint32_t size, DibSlot& slot, uint32_t& width,
                     uint32_t& height);
 
  private:
-  SheetFailure Decode(const SheetItem& item, DibSlot& slot);
+  SheetFailure Decode(const SheetItem& item, uint32_t size, DibSlot& slot);
   bool HoldMovie(const SheetItem& item);
 
   ThumbnailOptions options_;

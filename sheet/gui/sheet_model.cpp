@@ -104,8 +104,10 @@ void SheetModel::Arrived(size_t item, int size, SheetFailure failure, const QIma
     auto* pixmap = new QPixmap(QPixmap::fromImage(image));
     cache_.insert(Key(item), pixmap, static_cast<qint64>(image.sizeInBytes()));
     SheetItem& it = listing_.items[item];
-    it.width = width;
-    it.height = height;
+    if (it.member) {
+      it.width = width;
+      it.height = height;
+    }
   } else {
     failures_[item] = {size, failure == SheetFailure::kNone ? SheetFailure::kDamaged : failure};
   }
