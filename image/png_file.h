@@ -21,8 +21,10 @@ int ReadPngMemory(const uint8_t* data, size_t size, DibSlot& slot, bool checksum
 // Writes 1-, 4- and 8-bit blocks as palette PNG with their colour table and 24-bit blocks as
 // RGB; with an `alpha` plane (width x height bytes, rows from the top) that does not hold one
 // value throughout, a 24-bit block is written as RGBA. Written whole or not at all: a failed
-// write leaves the old file, if any, and nothing beside it. False when it cannot.
-bool WritePngFile(const TDib& source, const std::string& path, const uint8_t* alpha = nullptr);
+// write leaves the old file, if any, and nothing beside it. False when it cannot. `level` is the
+// deflate level 0 to 9; -1 the library's default.
+bool WritePngFile(const TDib& source, const std::string& path, const uint8_t* alpha = nullptr,
+                  int level = -1);
 
 // True when the plane of `count` bytes holds more than one value.
 bool AlphaVaries(const uint8_t* alpha, size_t count);

@@ -81,9 +81,11 @@ bool EncodeRows(spng_ctx* ctx, const TDib& dib, const Layout& layout, const uint
   return true;
 }
 
-bool Encode(std::FILE* file, const TDib& dib, const uint8_t* alpha) {
+bool Encode(std::FILE* file, const TDib& dib, const uint8_t* alpha, int level) {
   Context ctx{spng_ctx_new(SPNG_CTX_ENCODER)};
   if (!ctx || spng_set_png_file(ctx.get(), file) != 0) return false;
+  if (level >= 0 && spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, level) != 0)
+    return false;
   const int bits = dib.BitsPerPixel();
   const auto w = static_cast<uint32_t>(dib.Width()), h = static_cast<uint32_t>(dib.Height());
   Layout layout;
@@ -106,10 +108,11 @@ bool AlphaVaries(const uint8_t* alpha, size_t count) {
   return count > 0 && std::any_of(alpha + 1, alpha + count, [&](uint8_t a) { return a != *alpha; });
 }
 
-bool WritePngFile(const TDib& source, const std::string& path, const uint8_t* alpha) {
+bool WritePngFile(const TDib& source, const std::string& path, const uint8_t* alpha, int level) {
   const int bits = source.BitsPerPixel();
   if (!IsIndexed(bits) && bits != 24) return false;
   if (source.Width() <= 0 || source.Height() <= 0) return false;
-  return WriteFileAtomically(path, [&](std::FILE* file) { return Encode(file, source, alpha); }) ==
-         AtomicWriteResult::kOk;
+  return WriteFileAtomically(path, [&](std::FILE* file) {
+           return Encode(file, source, alpha, level);
+         }) == AtomicWriteResult::kOk;
 }

@@ -10,6 +10,7 @@ packages=(
   libgif-dev libjpeg-turbo-progs imagemagick ghostscript
   libspng-dev libfreetype-dev libfontconfig-dev qt6-translations-l10n netpbm
   time xxd feh libx11-dev libxext-dev
+  libvips-tools libgdk-pixbuf2.0-bin libstb-dev
   desktop-file-utils appstream shared-mime-info libglib2.0-bin librsvg2-bin x11-utils man-db
   dpkg-dev file lintian debootstrap
 )

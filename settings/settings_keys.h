@@ -55,11 +55,14 @@ inline constexpr char kKeyInputDir[] = "入力ﾃﾞｨﾚｸﾄﾘ";
 inline constexpr char kKeyOutputDir[] = "出力ﾃﾞｨﾚｸﾄﾘ";
 inline constexpr char kKeyResizeOn[] = "fChgRate1";
 inline constexpr char kKeyResizeRate[] = "imageChgRate1";
+// How resizing computes pixels: 0 (also when absent) the accumulators, 1 area, 2 Lanczos.
+inline constexpr char kKeyResizeFilter[] = "imageChgFilter1";
 inline constexpr int kDefaultFileType = 0;
 inline constexpr int kDefaultOutputFormat = 1;
 inline constexpr int kDefaultCutImage = 0;
 inline constexpr int kDefaultResizeOn = 0;
 inline constexpr int kDefaultResizeRate = 100;
+inline constexpr int kDefaultResizeFilter = 0;
 
 // "FILEName" and "画像ﾌｧｲﾙ２" are numbered lists: keys "1", "2", ... (numbered_list.h).
 

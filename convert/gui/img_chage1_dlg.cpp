@@ -37,7 +37,8 @@ namespace {
 using K = ControlKind;
 using D = TImgChage1Dlg;
 
-constexpr int kDialogWidth = 258, kDialogHeight = 192;
+// 14 units taller than the resource: the resize filter box sits below the rate.
+constexpr int kDialogWidth = 258, kDialogHeight = 206;
 constexpr int kRateChars = 3;  // typed into 721
 
 // Enter in a folder list or a volume box enters the folder, as a double click does, instead
@@ -144,6 +145,7 @@ void TImgChage1Dlg::ReadSection() {
   p.GetString(ini::kKeyOutputDir, options_.OutputDir);
   options_.ResizeOn = p.GetInt(ini::kKeyResizeOn, ini::kDefaultResizeOn);
   options_.ResizeRate = p.GetInt(ini::kKeyResizeRate, ini::kDefaultResizeRate);
+  options_.ResizeFilter = p.GetInt(ini::kKeyResizeFilter, ini::kDefaultResizeFilter);
 }
 
 bool TImgChage1Dlg::SaveSection() {
@@ -156,6 +158,7 @@ bool TImgChage1Dlg::SaveSection() {
   written(p.WriteString(ini::kKeyOutputDir, options_.OutputDir));
   written(p.WriteInt(ini::kKeyResizeOn, options_.ResizeOn));
   written(p.WriteInt(ini::kKeyResizeRate, options_.ResizeRate));
+  written(p.WriteInt(ini::kKeyResizeFilter, options_.ResizeFilter));
   return written.ReportOnce();
 }
 
@@ -194,6 +197,8 @@ void TImgChage1Dlg::BuildControls() {
           &TImgChage1Dlg::OpenSettings);
   connect(controls_.Get<QAbstractButton>(idResize), &QAbstractButton::toggled, rate,
           &QWidget::setEnabled);
+  connect(controls_.Get<QAbstractButton>(idResize), &QAbstractButton::toggled,
+          controls_.Get<QComboBox>(idResizeFilter), &QWidget::setEnabled);
   connect(controls_.Get<QComboBox>(idInputDrive), &QComboBox::activated, this,
           [this] { NavigateInput(); });
   connect(controls_.Get<QComboBox>(idOutputDrive), &QComboBox::activated, this,
@@ -228,6 +233,14 @@ void TImgChage1Dlg::SetupWindow() {
   rate->setText(QString::number(options_.ResizeRate).left(kRateChars));
   controls_.Get<QAbstractButton>(idResize)->setChecked(options_.ResizeOn == 1);
   rate->setEnabled(options_.ResizeOn == 1);
+  auto* filter = controls_.Get<QComboBox>(idResizeFilter);
+  for (const char* text : convert_gui_text::kResizeFilters)
+    filter->addItem(QString::fromUtf8(text));
+  // A value this version does not know shows (and runs) as the accumulators.
+  filter->setCurrentIndex(options_.ResizeFilter >= 0 && options_.ResizeFilter < kResizeFilterCount
+                              ? options_.ResizeFilter
+                              : 0);
+  filter->setEnabled(options_.ResizeOn == 1);
 
   auto* types = controls_.Get<QComboBox>(idFileType);
   const auto file_types = ConvertFileTypes();

@@ -66,6 +66,7 @@ class TImgChage1Dlg : public QDialog {
     idResize = 720,
     idResizeRate = 721,
     idPng = 722,
+    idResizeFilter = 723,
   };
 
   TImgChage1Dlg(QWidget* parent, const char* resource, const TViewSettings& settings,

@@ -29,8 +29,8 @@ constexpr OutputFormatEntry kOutputFormats[] = {
 constexpr ControlRow kControls[] = {
     {-1, K::kLabel, "入力画像", 27, 4, 60, 8},
     {-1, K::kLabel, "出力画像", 170, 4, 60, 8},
-    {-1, K::kFrame, nullptr, 5, 15, 104, 170},
-    {-1, K::kFrame, nullptr, 147, 15, 104, 170},
+    {-1, K::kFrame, nullptr, 5, 15, 104, 184},
+    {-1, K::kFrame, nullptr, 147, 15, 104, 184},
     {-1, K::kLabel, "入力フォルダ:", 11, 19, 92, 9},
     {D::idInputFolder, K::kLabel, "", 11, 30, 92, 9},
     {D::idInputFolders, K::kList, nullptr, 12, 41, 92, 59},
@@ -56,6 +56,7 @@ constexpr ControlRow kControls[] = {
     {D::idResize, K::kCheck, "ｻｲｽﾞ変更", 154, 171, 50, 12},
     {D::idResizeRate, K::kEdit, "100", 212, 171, 20, 12},
     {-1, K::kLabel, "%", 237, 173, 10, 8},
+    {D::idResizeFilter, K::kDropDown, nullptr, 166, 185, 80, 45},
 };
 
 }  // namespace

@@ -2,15 +2,19 @@
 // handed to the workers, during which the dialog takes no other command.
 #include <QAbstractButton>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <algorithm>
 #include <atomic>
+#include <thread>
 
 #include "convert/gui/conversion_run.h"
 #include "convert/gui/disp_gauge1_dlg.h"
 #include "convert/gui/img_chage1_dlg.h"
 #include "convert/output_file.h"
+#include "convert/parallel_run.h"
 #include "settings/gui/dialog_layout.h"
 
 namespace {
@@ -57,6 +61,7 @@ void TImgChage1Dlg::RunConversion() {
     options_.ResizeOn = 1;
     options_.ResizeRate = static_cast<int32_t>(
         AtolOfText(controls_.Get<QLineEdit>(idResizeRate)->text(), kRateReadChars));
+    options_.ResizeFilter = controls_.Get<QComboBox>(idResizeFilter)->currentIndex();
   } else {
     options_.ResizeOn = 0;
   }
@@ -66,6 +71,10 @@ void TImgChage1Dlg::RunConversion() {
   auto* files = controls_.Get<QListWidget>(idFiles);
   for (int row = 0; row < files->count(); ++row)
     if (files->item(row)->isSelected()) names.push_back(files->item(row)->text().toStdString());
+  // Cores the file workers leave free go to the resize of each picture.
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const size_t workers = WorkerCount(context_.jobs, std::max<size_t>(names.size(), 1));
+  options_.ResizeThreads = std::max(1u, cores / static_cast<unsigned>(workers));
   ExecuteRun(names);
   CancelRequested = 0;
   accept();

@@ -115,6 +115,8 @@ TEST(TImgChage1Dlg, FirstUseStartsAtTheVolumeRootAndTheCurrentFolder) {
   EXPECT_FALSE(Control<QAbstractButton>(dlg, D::idResize)->isChecked());
   EXPECT_EQ(Control<QLineEdit>(dlg, D::idResizeRate)->text(), "100");
   EXPECT_FALSE(Control<QLineEdit>(dlg, D::idResizeRate)->isEnabled());
+  EXPECT_EQ(Control<QComboBox>(dlg, D::idResizeFilter)->currentText(), "簡易");
+  EXPECT_FALSE(Control<QComboBox>(dlg, D::idResizeFilter)->isEnabled());
   EXPECT_EQ(Control<QComboBox>(dlg, D::idInputDrive)->currentText().toStdString(), p.root);
   EXPECT_EQ(Items(dlg, D::idInputFolders), (Names{"[..]", "[work]"}));
   EXPECT_EQ(Items(dlg, D::idOutputFolders), Names{"[..]"});
@@ -311,8 +313,29 @@ TEST(TImgChage1Dlg, ARunOnWorkersWritesWhatTheToolWritesAndClosesWithOk) {
   Names keys;
   for (const auto& [k, v] : section) keys.push_back(k);
   EXPECT_EQ(keys, (Names{"種類", "入力ﾃﾞｨﾚｸﾄﾘ", "出力ﾃﾞｨﾚｸﾄﾘ", "出力FORMAT", "画像CUT", "fChgRate1",
-                         "imageChgRate1"}));
+                         "imageChgRate1", "imageChgFilter1"}));
   EXPECT_EQ(GetPrivateProfileInt(ini::kSectionConvert, ini::kKeyOutputFormat, -1, f.p.ini), 0);
+}
+
+TEST(TImgChage1Dlg, TheStoredFilterResizesAsTheToolsFilterAndIsStoredAgain) {
+  RunFixture f(3);
+  ASSERT_EQ(RunTool("-j 1 -f bmp --resize 40 --filter lanczos --settings " + f.p.ini + " -o " +
+                    f.p.dir.file("tool") + " " + f.in.string()),
+            0);
+  f.p.Store(ini::kKeyResizeOn, "1");
+  f.p.Store(ini::kKeyResizeRate, "40");
+  f.p.Store(ini::kKeyResizeFilter, "2");
+  {
+    D dlg(nullptr, "IDD_EXCHANGE1", TViewSettings{}, f.p.Context(f.p.root, 2));
+    auto* filter = Control<QComboBox>(dlg, D::idResizeFilter);
+    EXPECT_EQ(filter->currentText(), "Lanczos3");
+    EXPECT_TRUE(filter->isEnabled());
+    Control<QAbstractButton>(dlg, D::idBmp)->click();
+    Control<QListWidget>(dlg, D::idFiles)->selectAll();
+    dlg.RunConversion();
+  }
+  EXPECT_TRUE(TreeBytes(f.out) == TreeBytes(f.p.dir.path() / "tool"));
+  EXPECT_EQ(GetPrivateProfileInt(ini::kSectionConvert, ini::kKeyResizeFilter, -1, f.p.ini), 2);
 }
 
 TEST(TImgChage1Dlg, PngIsOutputFormatTwoAndInputTypeEightAsTheToolWritesIt) {
