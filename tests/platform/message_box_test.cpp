@@ -149,4 +149,25 @@ TEST(MessageBox, AMutedThreadsBoxesAreCountedNotShownAndOtherThreadsStillShowThe
   EXPECT_EQ(lm_muted_box_count(), 0u);
 }
 
+// A thread's note goes under the texts of its own boxes, unless a text names it already; the
+// boxes of other threads and those after the note is cleared stay as they are.
+TEST(MessageBox, AThreadsNoteGoesUnderItsBoxesOnly) {
+  Seen seen;
+  void* old_context = nullptr;
+  const LmMessageHandler old = lm_set_message_handler(&Recording, &seen, &old_context);
+  std::thread worker([] {
+    lm_set_box_note_on_this_thread("/in/a.jpg");
+    lm_message_box("読めません", "エラー", LM_MB_OK);
+    lm_message_box("can't open /in/a.jpg\n", "Error!!", LM_MB_OK);
+    std::thread([] { lm_message_box("other", "エラー", LM_MB_OK); }).join();
+    lm_set_box_note_on_this_thread(nullptr);
+    lm_message_box("after", "エラー", LM_MB_OK);
+  });
+  worker.join();
+  lm_set_message_handler(old, old_context, nullptr);
+  EXPECT_EQ(seen.texts, (std::vector<std::string>{"エラー|読めません\n/in/a.jpg|0",
+                                                  "Error!!|can't open /in/a.jpg\n|0",
+                                                  "エラー|other|0", "エラー|after|0"}));
+}
+
 }  // namespace
