@@ -1,18 +1,33 @@
 #!/usr/bin/env bash
-# Builds the Debian package build-deb/lumora_<version>_<arch>.deb with Debian's hardening flags
-# (a new compiler's warnings do not stop it) and checks it with lintian:
-#   packaging/build-deb.sh [BUILD_DIR]
+# Builds the Debian package lumora_<version>_<arch>.deb with Debian's hardening flags and checks
+# it with lintian:
+#   packaging/build-deb.sh [BUILD_DIR]   a build of its own (default build-deb/; a new
+#                                        compiler's warnings do not stop it)
+#   packaging/build-deb.sh --from BUILD  from a build already made with those flags
+#                                        (eval "$(bash packaging/deb-flags.sh)" before its first
+#                                        configure), as CI does with its plain build
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build-deb}
-export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-cflags="$(dpkg-buildflags --get CFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
-cxxflags="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
-ldflags=$(dpkg-buildflags --get LDFLAGS)
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
-  -DLUMORA_BENCH=OFF -DLUMORA_WERROR=OFF -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON \
-  -DCMAKE_C_FLAGS="$cflags" -DCMAKE_CXX_FLAGS="$cxxflags" \
-  -DCMAKE_EXE_LINKER_FLAGS="$ldflags" -DCMAKE_SHARED_LINKER_FLAGS="$ldflags" >/dev/null
+from=""
+if [ "${1:-}" = "--from" ]; then from=$2; shift 2; fi
+build=${from:-${1:-$root/build-deb}}
+# The builder signs the package as Debian's tools do; else the build's default stands.
+maintainer=()
+[ -n "${DEBFULLNAME:-}" ] && [ -n "${DEBEMAIL:-}" ] &&
+  maintainer=(-DLUMORA_MAINTAINER="$DEBFULLNAME <$DEBEMAIL>")
+if [ -n "$from" ]; then
+  grep -q '^CMAKE_CXX_FLAGS:.*-fstack-protector-strong' "$build/CMakeCache.txt" || {
+    echo "build-deb: $build was not configured with Debian's flags (packaging/deb-flags.sh)"
+    exit 1
+  }
+  # Only the installed paths change; the objects stay as they are.
+  cmake "$build" -DCMAKE_INSTALL_PREFIX=/usr "${maintainer[@]}" >/dev/null
+else
+  eval "$(bash "$root/packaging/deb-flags.sh")"
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_INSTALL_PREFIX=/usr -DLUMORA_BENCH=OFF -DLUMORA_WERROR=OFF \
+    -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON "${maintainer[@]}" >/dev/null
+fi
 # What the package holds, and the sample movie writer that packaging/check-deb.sh uses.
 cmake --build "$build" -j "${LUMORA_JOBS:-$(nproc)}" --target lumora32 lumoraconv picdecode \
   lumorasys lumora_man lumora_icons lumora_palette_file lumora_changelog moviegen
