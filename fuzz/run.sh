@@ -15,7 +15,7 @@ build="$root/build-fuzz"
 jobs=${FUZZ_BUILD_JOBS:-4}
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DLUMORA_FUZZ=ON -DLUMORA_GUI=OFF \
-  -DLUMORA_BENCH=OFF >/dev/null || exit 2
+  -DLUMORA_BENCH=OFF -DLUMORA_WERROR="${LUMORA_WERROR:-ON}" >/dev/null || exit 2
 targets=$(grep -ho 'lumora_add_fuzzer( *[A-Za-z0-9_]*' "$root"/fuzz/*/CMakeLists.txt |
   sed 's/lumora_add_fuzzer( *//' | grep -E '^fuzz_|_fuzzer$' | grep -- "$filter" | sort -u)
 [ -n "$targets" ] || { echo "no fuzz targets match '$filter'"; exit 2; }

@@ -214,7 +214,10 @@ bool ValidKey(std::string_view key) {
 std::string QuoteIfNeeded(std::string_view value) {
   if (value.empty() || (!IsBlank(value.front()) && !IsBlank(value.back()) && !HasQuotePair(value)))
     return std::string(value);
-  return "\"" + std::string(value) + "\"";
+  // Appended, not "literal" + string: GCC 12 reports a false overlap there (GCC bug 105651).
+  std::string quoted(1, '"');
+  quoted.append(value).push_back('"');
+  return quoted;
 }
 
 // A new line, held as UTF-8 until the file's encoding is chosen when it is saved.
@@ -238,7 +241,9 @@ std::optional<Line> EncodeKeyLine(std::string_view key, std::string_view value) 
 
 std::optional<Line> EncodeHeader(std::string_view section) {
   if (!ValidUtf8(section)) return std::nullopt;
-  return MakeLine("[" + std::string(section) + "]", LineKind::kSection, section, "");
+  std::string header(1, '[');  // appended for GCC bug 105651, as in QuoteIfNeeded
+  header.append(section).push_back(']');
+  return MakeLine(std::move(header), LineKind::kSection, section, "");
 }
 
 void AppendSection(Lines& lines, Line header, std::vector<Line> keys) {

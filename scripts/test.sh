@@ -3,6 +3,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
+# Tests are run with warnings as errors, as CI does.
+export LUMORA_WERROR=${LUMORA_WERROR:-ON}
 bash "$root/scripts/build.sh" "$@"
 build=$root/build
 [ "${1:-}" = "--sanitize" ] && build=$root/build-asan

@@ -5,7 +5,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-tsan
 cmake -S "$root" -B "$build" -G Ninja -DLUMORA_TSAN=ON -DLUMORA_GUI=OFF -DLUMORA_BENCH=OFF \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMORA_WERROR="${LUMORA_WERROR:-ON}" >/dev/null
 cmake --build "$build" -j "${LUMORA_JOBS:-$(nproc)}" \
   --target convert_tests lumoraconv_tests movie_tests sheet_tests lumoraconv picdecode
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}

@@ -36,7 +36,6 @@ class MyBMPFile {
 
  private:
   std::string path_;
-  QWidget* window_;
   TViewSettings options_;
   DibSlot block_;
   std::unique_ptr<TDib> dib_;

@@ -258,7 +258,8 @@ std::vector<uint8_t> GreyPng(uint32_t w, uint32_t h) {
 TEST(ReadPngFile, BadInputIsRefusedAndTheSlotKept) {
   const std::vector<uint8_t> good = GreyPng(64, 64);
   const std::vector<uint8_t> huge = GreyPng(100000, 100000);
-  const size_t idat = std::search(good.begin(), good.end(), "IDAT", "IDAT" + 4) - good.begin();
+  constexpr char kIdat[] = "IDAT";
+  const size_t idat = std::search(good.begin(), good.end(), kIdat, kIdat + 4) - good.begin();
   const std::vector<uint8_t> wide = GreyPng(70000, 1);
   struct Case {
     const char* name;

@@ -68,7 +68,9 @@ TEST(SettingsStore, EveryNameIsStorable) {
     std::string value;
     EXPECT_TRUE(TProfile(name, ini).GetString(name, value));
     EXPECT_EQ(value, name);
-    EXPECT_NE(Bytes(ini).find("[" + *Utf8ToCp932(name) + "]"), std::string::npos);
+    std::string header(1, '[');  // appended, not "[" + string: GCC bug 105651
+    header.append(*Utf8ToCp932(name)).push_back(']');
+    EXPECT_NE(Bytes(ini).find(header), std::string::npos);
   }
 }
 

@@ -12,7 +12,9 @@ MessageRecorder::~MessageRecorder() {
 
 std::string MessageRecorder::only_text() const {
   if (boxes_.empty()) return "";
-  if (boxes_.size() > 1) return "<" + std::to_string(boxes_.size()) + " boxes>";
+  // Appended, not "literal" + string: GCC 12 reports a false overlap there (GCC bug 105651).
+  if (boxes_.size() > 1)
+    return std::string(1, '<').append(std::to_string(boxes_.size())) + " boxes>";
   return boxes_.front().text;
 }
 
