@@ -13,6 +13,7 @@ packages=(
   libvips-tools libgdk-pixbuf2.0-bin libstb-dev
   desktop-file-utils appstream shared-mime-info libglib2.0-bin librsvg2-bin x11-utils man-db
   dpkg-dev file lintian debootstrap
+  parallel jq
 )
 missing=()
 for p in "${packages[@]}"; do
