@@ -20,7 +20,9 @@
 #include "settings/max_pixels.h"
 #include "sheet/sheet_picture.h"
 #include "tools/lumoraconv/gif_frames_out.h"
+#include "tools/lumoraconv/json_listing.h"
 #include "tools/lumoraconv/progress_line.h"
+#include "tools/lumoraconv/run_report.h"
 #include "tools/lumoraconv/tool_args.h"
 #include "tools/lumoraconv/tool_plan.h"
 
@@ -45,6 +47,7 @@ std::string ProgramDir() {
 struct MessageContext {
   ProgressLine* progress;
   bool yes;
+  RunReport* report = nullptr;
 };
 
 // Boxes become "caption: text" lines. Questions show their answers: --yes answers them, a
@@ -52,6 +55,7 @@ struct MessageContext {
 int ShowMessage(void* context, const char* text, const char* caption, unsigned flags) {
   auto* c = static_cast<MessageContext*>(context);
   const std::string line = *caption ? std::string(caption) + ": " + text : std::string(text);
+  if (c->report) c->report->Message(line);
   const unsigned buttons = flags & 0xF;
   if (buttons != LM_MB_YESNO && buttons != LM_MB_YESNOCANCEL) {
     c->progress->Line(line);
@@ -72,17 +76,23 @@ struct RunTotals {
 
 class ToolGauge : public ConversionGauge {
  public:
-  ToolGauge(ProgressLine& progress, RunTotals& totals) : progress_(progress), totals_(totals) {}
+  ToolGauge(ProgressLine& progress, RunTotals& totals, RunReport* report)
+      : progress_(progress), totals_(totals), report_(report) {}
   void SetGaugeValue(int) override {}
   void SetGaugeText(const std::string& text) override { progress_.SetText(text); }
   void FileFailed(const std::string& path) override {
     progress_.Line("lumoraconv: not converted: " + path);
+    if (report_) report_->Failed();
   }
-  void FileWritten(const std::string&) override { ++totals_.written; }
+  void FileWritten(const std::string& path) override {
+    ++totals_.written;
+    if (report_) report_->Written(path);
+  }
 
  private:
   ProgressLine& progress_;
   RunTotals& totals_;
+  RunReport* report_;
 };
 
 // The settings file: --settings, or the viewer's (beside lumora32 in this folder, or where the
@@ -123,6 +133,35 @@ int Thumbnail(const ToolArgs& args) {
   return ok ? kExitOk : kExitFailed;
 }
 
+// --list: the text listing of each input (a GIF's frames and delays), or one JSON document
+// each with --json.
+int List(const ToolArgs& args) {
+  LoadGifLibrary(ProgramDir());
+  ProgressLine lines(1, false);
+  MessageContext context{&lines, false};
+  lm_set_message_handler(&ShowMessage, &context, nullptr);
+  ListingOptions options;
+  if (args.json) {
+    const std::string ini = SettingsFile(args, ProgramDir());
+    if (ini.empty()) return kExitUsage;
+    const TViewSettings s = ApplySettingOptions(args, LoadViewSettings(ini));
+    options.convert_filter = {static_cast<uint16_t>(s.DxrWidth),
+                              static_cast<uint16_t>(s.DxrHeight)};
+    options.format = args.format;
+  }
+  bool ok = true;
+  for (const std::string& input : args.inputs) {
+    if (args.json)
+      ok = WriteJsonListing(input, options, std::cout) && ok;
+    else if (FileKindOf(input) == FileKind::kGif)
+      ok = PrintGifSummary(input, std::cout, std::cerr) && ok;
+    else
+      ok = PrintMovieListing(input, std::cout) == 0 && ok;
+  }
+  lm_set_message_handler(nullptr, nullptr, nullptr);
+  return ok ? kExitOk : kExitFailed;
+}
+
 int Convert(const ToolArgs& args) {
   const std::string program_dir = ProgramDir();
   LoadGifLibrary(program_dir);
@@ -149,7 +188,9 @@ int Convert(const ToolArgs& args) {
   options.ProgramDir = program_dir;
 
   ProgressLine progress(plan.total, !args.quiet && isatty(STDERR_FILENO));
-  MessageContext context{&progress, args.yes};
+  std::unique_ptr<RunReport> report;
+  if (!args.report_file.empty()) report = std::make_unique<RunReport>(plan, out_dir);
+  MessageContext context{&progress, args.yes, report.get()};
   lm_set_message_handler(&ShowMessage, &context, nullptr);
   if (PlanNeedsOverwriteQuestion(plan, args.format, out_dir) && !AskOverwrite()) {
     lm_set_message_handler(nullptr, nullptr, nullptr);
@@ -165,8 +206,13 @@ int Convert(const ToolArgs& args) {
   RunTotals totals;
   ParallelHooks hooks;
   hooks.CancelRequested = &g_cancel;
-  hooks.make_gauge = [&](size_t) { return std::make_unique<ToolGauge>(progress, totals); };
-  hooks.file_done = [&](const PlannedFile&) { progress.FileDone(); };
+  hooks.make_gauge = [&](size_t) {
+    return std::make_unique<ToolGauge>(progress, totals, report.get());
+  };
+  hooks.file_done = [&](const PlannedFile& f) {
+    if (report) report->Done(f);
+    progress.FileDone();
+  };
   const size_t workers = WorkerCount(args.jobs, plan.tasks.size());
   // Cores the workers leave free go to the resize of each picture.
   options.ResizeThreads = std::max(1u, std::thread::hardware_concurrency() / unsigned(workers));
@@ -176,6 +222,10 @@ int Convert(const ToolArgs& args) {
   progress.Finish();
   lm_set_message_handler(nullptr, nullptr, nullptr);
   const bool cancelled = g_cancel.load() != 0;
+  if (report && !report->Write(args.report_file)) {
+    std::cerr << "lumoraconv: cannot write the report " << args.report_file << "\n";
+    return kExitFailed;
+  }
   if (!args.quiet) {
     std::cerr << "lumoraconv: " << totals.written.load() << " pictures written, " << failures
               << " failures" << (cancelled ? ", cancelled" : "") << "\n";
@@ -207,26 +257,13 @@ int Frames(const ToolArgs& args) {
   return failures ? kExitFailed : kExitOk;
 }
 
-int List(const ToolArgs& args) {
-  if (FileKindOf(args.list_file) == FileKind::kGif) {
-    LoadGifLibrary(ProgramDir());
-    return PrintGifSummary(args.list_file, std::cout, std::cerr) ? kExitOk : kExitFailed;
-  }
-  ProgressLine lines(1, false);
-  MessageContext context{&lines, false};
-  lm_set_message_handler(&ShowMessage, &context, nullptr);
-  const int r = PrintMovieListing(args.list_file, std::cout);
-  lm_set_message_handler(nullptr, nullptr, nullptr);
-  return r == 0 ? kExitOk : kExitFailed;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   ToolArgs args;
   if (auto code = ParseToolArgs(argc, argv, args, std::cout, std::cerr)) return *code;
   if (args.thumbnail || args.sheet) return Thumbnail(args);
-  if (!args.list_file.empty()) return List(args);
+  if (args.list) return List(args);
   if (args.frames) return Frames(args);
   return Convert(args);
 }

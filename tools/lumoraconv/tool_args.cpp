@@ -56,7 +56,7 @@ std::optional<int> ParseToolArgs(int argc, const char* const* argv, ToolArgs& ar
                                  std::ostream& out, std::ostream& err) {
   CLI::App app{
       "lumoraconv [options] -o OUTDIR INPUT...\n"
-      "lumoraconv --list FILE\n"
+      "lumoraconv --list [--json] FILE...\n"
       "lumoraconv --frames [-f FORMAT] -o OUTDIR GIF...\n"
       "lumoraconv --thumbnail SIZE INPUT OUTPUT.png\n"
       "lumoraconv --sheet SIZE INPUT OUTPUT.png\n\n"
@@ -107,11 +107,17 @@ std::optional<int> ParseToolArgs(int argc, const char* const* argv, ToolArgs& ar
                "keep JPEG pixels as stored instead of turning them by their EXIF orientation");
   app.add_flag("-q,--quiet", args.quiet, "no progress and no summary");
   app.add_flag("--yes", args.yes, "answer yes to the overwrite question");
-  auto* list_opt = app.add_option(
-      "--list", args.list_file, "list the movies of FILE (a GIF: its frames and delays) and exit");
+  auto* list_opt = app.add_flag(
+      "--list", args.list, "list the movies of each INPUT (a GIF: its frames and delays) and exit");
   app.add_flag("--frames", args.frames,
                "write every frame of the GIF inputs as OUTDIR/NAME_0001.png ... (or -f's format)");
   list_opt->excludes(out_opt);
+  app.add_flag("--json", args.json, "with --list: one JSON document per INPUT, one a line")
+      ->needs(list_opt);
+  app.add_option("--report", args.report_file,
+                 "after converting, write every input with its outputs (or why it has none)\n"
+                 "to this JSON file")
+      ->excludes(list_opt);
   auto* thumb_opt =
       app.add_option("--thumbnail", args.thumbnail,
                      "write INPUT's picture (a movie's largest bitmap) to OUTPUT.png, at most\n"
@@ -133,8 +139,8 @@ std::optional<int> ParseToolArgs(int argc, const char* const* argv, ToolArgs& ar
       if (args.inputs.size() != 2)
         throw CLI::ValidationError(args.sheet ? "--sheet" : "--thumbnail",
                                    "takes SIZE INPUT OUTPUT.png");
-    } else if (args.list_file.empty()) {
-      if (args.output_dir.empty()) throw CLI::RequiredError("-o");
+    } else {
+      if (!args.list && args.output_dir.empty()) throw CLI::RequiredError("-o");
       if (args.inputs.empty()) throw CLI::RequiredError("INPUT");
     }
   } catch (const CLI::ParseError& e) {

@@ -13,7 +13,9 @@
 struct ToolArgs {
   std::vector<std::string> inputs;
   std::string output_dir;
-  std::string list_file;         // --list: print the movies of this file (a GIF's frames) instead
+  bool list = false;             // --list: print the movies of the inputs (a GIF's frames)
+  bool json = false;             // --list --json: as one JSON document per input
+  std::string report_file;       // --report: what the conversion made of every input, as JSON
   bool frames = false;           // --frames: every frame of GIF inputs
   std::optional<int> thumbnail;  // --thumbnail SIZE: inputs are then INPUT and OUTPUT.png
   std::optional<int> sheet;      // --sheet SIZE: the same inputs, every member in a grid
