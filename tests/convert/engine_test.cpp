@@ -360,7 +360,8 @@ TEST(ParallelRun, TheTextCountsFinishedFilesAsTheGaugeDoes) {
   TempDir dir;
   std::vector<PlannedFile> files;
   for (int i = 0; i < 12; ++i) {
-    const std::string name = "p" + std::to_string(i) + ".bmp";
+    std::string name(1, 'p');  // appended, not "p" + string: GCC bug 105651
+    name.append(std::to_string(i)).append(".bmp");
     WriteAll(dir.file(name), MakeBmp(BmpFixture{}));
     files.push_back({dir.file(name), dir.file("out/" + name), name, i});
   }

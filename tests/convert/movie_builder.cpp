@@ -19,8 +19,11 @@ std::vector<uint8_t> BuildMovie(const std::vector<TestMember>& members, uint32_t
 
 std::vector<uint8_t> BuildProjector(const std::vector<std::vector<TestMember>>& movies,
                                     const std::vector<uint8_t>& between) {
-  std::vector<uint8_t> file = {'M', 'Z'};
-  file.resize(64, 0x90);
+  // Made at its size, not grown from two bytes: GCC 12 at -O3 takes the growth for a write out
+  // of bounds (GCC bug 107852).
+  std::vector<uint8_t> file(64, 0x90);
+  file[0] = 'M';
+  file[1] = 'Z';
   for (size_t i = 0; i < movies.size(); ++i) {
     const std::vector<uint8_t> movie = BuildMovie(movies[i], static_cast<uint32_t>(file.size()));
     file.insert(file.end(), movie.begin(), movie.end());

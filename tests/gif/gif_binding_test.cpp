@@ -71,7 +71,9 @@ TEST(GifBinding, ExportsOnlyLoadGIFFile) {
 }
 
 std::string RunProbe(const fs::path& probe, const std::string& folder, const std::string& gif) {
-  const std::string command = "'" + probe.string() + "' '" + folder + "' '" + gif + "'";
+  // Appended, not "'" + string: GCC 12 reports a false overlap there (GCC bug 105651).
+  std::string command(1, '\'');
+  command.append(probe.string()).append("' '").append(folder).append("' '").append(gif) += '\'';
   FILE* out = popen(command.c_str(), "r");
   if (!out) return "popen failed";
   char line[64] = {};

@@ -91,7 +91,8 @@ std::vector<DepthCase> DepthCases() {
 
 INSTANTIATE_TEST_SUITE_P(Members, DecodeTable, testing::ValuesIn(DepthCases()),
                          [](const testing::TestParamInfo<DepthCase>& i) {
-                           return "d" + std::to_string(i.param.depth) +
+                           // std::string("d"), not "d" + string: GCC bug 105651
+                           return std::string("d") + std::to_string(i.param.depth) +
                                   (i.param.coded ? "_coded" : "_stored") +
                                   (i.param.extended ? "_extended" : "_short") + "_w" +
                                   std::to_string(i.param.width);

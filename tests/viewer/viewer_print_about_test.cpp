@@ -165,7 +165,9 @@ TEST_F(ViewerTest, PrintingToAFileThatCannotBeWrittenSaysSo) {
   view()->Command(CM_PRINT);
   ASSERT_EQ(boxes_.count(), 1u);
   EXPECT_EQ(boxes_.boxes()[0].text,
-            "'" + dir_.file("p.bmp") + "' は印刷されません。\n印刷中にｴﾗｰが発生しました。");
+            std::string(1, '\'')  // appended, not "'" + string: GCC bug 105651
+                .append(dir_.file("p.bmp"))
+                .append("' は印刷されません。\n印刷中にｴﾗｰが発生しました。"));
   view()->Command(CM_PRINTERSETUP);
   EXPECT_EQ(services_.printer_setups, 1);
 }

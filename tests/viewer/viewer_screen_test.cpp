@@ -112,7 +112,8 @@ TEST_F(ScreenTest, FrameSizedAheadKeepsItsSizeWhenThePictureComes) {
     const QSize ahead = frame()->size();
     Resizes resizes;
     frame()->installEventFilter(&resizes);
-    const std::string name = "p" + std::to_string(size.width()) + ".jpg";
+    // Appended, not "p" + string: GCC bug 105651.
+    const std::string name = std::string(1, 'p').append(std::to_string(size.width())) + ".jpg";
     view()->OpenImageFile(Write(name, Gradient(size.width(), size.height()), "JPEG"));
     Settle();
     frame()->removeEventFilter(&resizes);

@@ -73,7 +73,8 @@ bool XvfbServer::StartOn(const std::string& xvfb, unsigned number) {
   // number is taken.
   int fds[2];
   if (pipe(fds) != 0) return false;
-  const std::string display = ":" + std::to_string(number);
+  // Appended, not ":" + string: GCC 12 reports a false overlap there (GCC bug 105651).
+  const std::string display = std::string(1, ':').append(std::to_string(number));
   server_.emplace(Strings{xvfb, display, "-displayfd", std::to_string(fds[1]), "-screen", "0",
                           "1024x768x24", "-nolisten", "tcp"},
                   XEnvironment(":0"));
@@ -81,7 +82,7 @@ bool XvfbServer::StartOn(const std::string& xvfb, unsigned number) {
   char buf[16] = {};
   const ssize_t got = server_->ok() ? read(fds[0], buf, sizeof buf - 1) : 0;
   close(fds[0]);
-  if (got <= 0 || display != ":" + std::string(buf, buf + std::strcspn(buf, "\n"))) {
+  if (got <= 0 || display.substr(1) != std::string(buf, buf + std::strcspn(buf, "\n"))) {
     server_.reset();
     return false;
   }
