@@ -57,7 +57,7 @@ void Darken(uint8_t* px, uint8_t coverage) {
 
 }  // namespace
 
-LabelFont::LabelFont(uint32_t pixels) : library_(std::make_unique<Library>()), pixels_(pixels) {
+LabelFont::LabelFont(uint32_t pixels) : library_(std::make_unique<Library>()) {
   const std::string file = SansFontFile();
   FT_Face face = nullptr;
   if (file.empty() || FT_Init_FreeType(&library_->ft) != 0 ||

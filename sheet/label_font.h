@@ -26,5 +26,4 @@ class LabelFont {
   struct Library;
   std::unique_ptr<Library> library_;
   void* face_ = nullptr;  // FT_Face
-  uint32_t pixels_;
 };
