@@ -63,10 +63,10 @@ TEST(ReadJpegFile, StreamBehind128ByteHeader) {
   f.samples = SolidRgb(16, 16, 0, 0, 255);
   const std::vector<uint8_t> stream = EncodeJpeg(f);
   ASSERT_EQ(std::string(stream.begin() + 6, stream.begin() + 10), "JFIF");
-  // Appended, not copied into a sized vector: GCC 12 at -O3 reports a false overflow for that
-  // copy (GCC bug 107852).
-  std::vector<uint8_t> behind(128, 0x55);
-  behind.insert(behind.end(), stream.begin(), stream.end());
+  // The header put in front of a copy: GCC 12 reports false overflows or bounds for a copy into
+  // a sized vector (-O3) or an append to the header (-O2, fortified), GCC bug 107852.
+  std::vector<uint8_t> behind = stream;
+  behind.insert(behind.begin(), 128, 0x55);
   std::vector<uint8_t> fifj = behind;
   std::memcpy(&fifj[134], "FIFJ", 4);  // an APP0 of another name: still a stream at 128
   for (const auto& bytes : {stream, behind, fifj}) {

@@ -30,7 +30,7 @@ DibSlot GreyRow(const std::vector<uint8_t>& levels, uint32_t rows = 1) {
   uint8_t* top = AllocDib(slot, 24, uint32_t(levels.size()), rows, nullptr, &stride);
   for (uint32_t y = 0; y < rows; ++y)
     for (size_t x = 0; x < levels.size(); ++x)
-      for (int c = 0; c < 3; ++c) top[-ptrdiff_t(y * stride) + 3 * x + c] = levels[x];
+      for (int c = 0; c < 3; ++c) top[-ptrdiff_t(y * stride) + ptrdiff_t(3 * x) + c] = levels[x];
   return slot;
 }
 
