@@ -88,7 +88,7 @@ void MakePhotos(const Work& w) {
 void FreshOut(const Work& w) {
   fs::remove_all(w.out());
   fs::create_directories(w.out());
-  std::system("sync");
+  if (std::system("sync") != 0) std::fprintf(stderr, "sync failed; timings include the flush\n");
 }
 
 void StoreSection(const Work& w, const fs::path& input) {
