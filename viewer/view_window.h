@@ -82,6 +82,7 @@ class TBmpViewWindow : public QAbstractScrollArea, private BrowseView {
   int32_t HelpOpened() const { return help_opened_; }
   uint16_t PaletteSize() const { return static_cast<uint16_t>(palette_.size()); }
   QPrinter* PrinterObject() const { return printer_.get(); }
+  TSheetWindow* SheetWindow() const { return sheet_.get(); }
   void SetServices(ViewerServices* services);
 
  signals:
