@@ -8,6 +8,7 @@
 #include "convert/output_file.h"
 #include "convert/output_names.h"
 #include "image/file_kind.h"
+#include "movie/member_name.h"
 #include "movie/movie_search.h"
 #include "tools/lumoraconv/json_text.h"
 
@@ -93,7 +94,7 @@ class Lister {
       if (r == mvNotMovie) break;
       if (r != mvOk) return r;
       movies << (count++ ? "," : "");
-      WriteMovie(list, movies);
+      WriteMovie(file, list, movies);
     }
     return count == 0 ? mvNotMovie : mvOk;
   }
@@ -114,7 +115,7 @@ class Lister {
     return {stem_ + "/" + std::to_string(++projector_movies_), 0};
   }
 
-  void WriteMovie(const CastBitmapList& list, std::ostream& out) {
+  void WriteMovie(MovieFile& file, const CastBitmapList& list, std::ostream& out) {
     MovieOutputs outputs = OutputsOf(list);
     std::string name;
     if (!outputs.folder.empty())
@@ -130,8 +131,11 @@ class Lister {
         NumberedName(name, outputs.next++);
         output = JsonString(name);
       }
-      out << (i ? "," : "") << "{\"number\":" << list.MemberNumber(i) << ",\"width\":" << e.Width
-          << ",\"height\":" << e.Height << ",\"depth\":" << e.Depth << ",\"palette\":";
+      out << (i ? "," : "") << "{\"number\":" << list.MemberNumber(i);
+      if (const std::string member = MemberName(file, e, list.big_endian()); !member.empty())
+        out << ",\"name\":" << JsonString(member);
+      out << ",\"width\":" << e.Width << ",\"height\":" << e.Height << ",\"depth\":" << e.Depth
+          << ",\"palette\":";
       WritePalette(e, out);
       out << ",\"output\":" << output << "}";
     }
