@@ -343,8 +343,7 @@ int ConversionEngine::ConvertChosenMembers(const std::string& in, uint64_t movie
                                            const std::string& folder) {
   MovieFile file;
   CastBitmapList list;
-  if (!file.Open(in) || !file.Seek(movie_start) ||
-      ReadCastList(in, file, list, false, filter) != mvOk) {
+  if (OpenCastListAt(in, movie_start, file, list, false, filter) != mvOk) {
     Failed(in);
     return 0;
   }

@@ -121,3 +121,11 @@ int NextProjectorMovie(const std::string& path, MovieFile& file, uint64_t& from,
     if (r == mvNoMemory) return r;
   }
 }
+
+int OpenCastListAt(const std::string& path, uint64_t start, MovieFile& file, CastBitmapList& list,
+                   bool quiet, CastSizeFilter filter) {
+  if (start == 0) return OpenCastList(path, file, list, quiet, filter);
+  if (!file.Open(path)) return ReportMovieError(mvOpenFailed, path, false);
+  if (!file.Seek(start)) return ReportMovieError(mvNotMovie, path, quiet);
+  return ReadCastList(path, file, list, quiet, filter);
+}

@@ -24,6 +24,12 @@ uint64_t MovieEnd(MovieFile& file, const CastBitmapList& list, uint64_t start);
 void ScanForMovies(MovieFile& file, uint64_t& scan_pos, bool keep_window,
                    const std::function<bool()>& at_tag);
 
+// Opens `path` into `file` and reads the movie that starts at `start`: at 0 the file's own movie
+// (as OpenCastList reads it), elsewhere a movie appended to a projector. Returns 0 or the
+// MovieError (mvOpenFailed after its message).
+int OpenCastListAt(const std::string& path, uint64_t start, MovieFile& file, CastBitmapList& list,
+                   bool quiet, CastSizeFilter filter);
+
 // Finds the next movie at or after `from` in a projector (or any file), reading each candidate
 // quietly; a candidate is a movie when its list reads. On 0 `list` holds the movie and `from` is
 // where the search resumes; mvNotMovie when no further movie exists; mvNoMemory (after its

@@ -2,6 +2,7 @@
 
 #include "image/scale_fit.h"
 #include "movie/cast_bitmap.h"
+#include "movie/movie_search.h"
 #include "platform/message_box.h"
 #include "sheet/sheet_texts.h"
 
@@ -23,13 +24,8 @@ class QuietThread {
 bool SheetThumbnailer::HoldMovie(const SheetItem& item) {
   if (have_movie_ && movie_path_ == item.path && movie_start_ == item.movie_start) return true;
   have_movie_ = false;
-  if (movie_path_ != item.path || !file_.is_open()) {
-    file_.Close();
-    if (!file_.Open(item.path)) return false;
-    movie_path_ = item.path;
-  }
-  if (!file_.Seek(item.movie_start) ||
-      ReadCastList(item.path, file_, list_, true, kEveryMember) != mvOk)
+  movie_path_ = item.path;
+  if (OpenCastListAt(item.path, item.movie_start, file_, list_, true, kEveryMember) != mvOk)
     return false;
   movie_start_ = item.movie_start;
   have_movie_ = true;

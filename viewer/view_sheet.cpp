@@ -4,6 +4,7 @@
 
 #include "image/gif_library.h"
 #include "movie/cast_bitmap.h"
+#include "movie/movie_search.h"
 #include "sheet/gui/sheet_window.h"
 #include "viewer/program_values.h"
 #include "viewer/view_window.h"
@@ -64,8 +65,7 @@ void TBmpViewWindow::SheetPicked(const SheetItem& item) {
   MovieFile file;
   CastBitmapList list;
   DibSlot member;
-  if (!file.Open(item.path) || !file.Seek(item.movie_start) ||
-      ReadCastList(item.path, file, list, false, {0, 0}) != mvOk ||
+  if (OpenCastListAt(item.path, item.movie_start, file, list, false, {0, 0}) != mvOk ||
       DecodeCastBitmap(item.index, member, list, file, settings_.UseDirPalette, ProgramDir) != mvOk)
     return;
   if (member) ShowPicture(std::move(member), item.path);
