@@ -15,6 +15,6 @@ inline constexpr char kSizeFormat[] = "%u x %u";       // width x height
 inline constexpr char kDepthFormat[] = "%u bit";       // a member's depth
 inline constexpr char kKilobytesFormat[] = "%.0f KB";  // a picture's file size
 inline constexpr char kMegabytesFormat[] = "%.1f MB";
-inline constexpr char kSectionFormat[] = "ムービー %u";
+inline constexpr char kSectionFormat[] = "ムービー %1";  // the movie of a projector
 
 }  // namespace sheet_text

@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "sheet/sheet_picture.h"
+#include "sheet/sheet_texts.h"
 
 namespace {
 
@@ -146,8 +147,13 @@ QVariant SheetModel::data(const QModelIndex& index, int role) const {
   const SheetItem& it = listing_.items[item];
   const auto failed = failures_.find(item);
   switch (role) {
-    case Qt::DisplayRole:
-      return QString::fromStdString(SheetTitleLine(it) + "\n" + SheetSizeLine(it));
+    case Qt::DisplayRole: {
+      QString text = QString::fromStdString(SheetTitleLine(it) + "\n" + SheetSizeLine(it));
+      // A projector's movies are told apart under each cell.
+      if (listing_.sections > 1)
+        text += "\n" + QString::fromUtf8(sheet_text::kSectionFormat).arg(it.section + 1);
+      return text;
+    }
     case Qt::DecorationRole:
       if (const QPixmap* p = cache_.object(Key(item))) return *p;
       return Placeholder(failed != failures_.end());

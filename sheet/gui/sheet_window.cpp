@@ -24,7 +24,7 @@
 namespace {
 
 constexpr int kZoomStep = 32;
-constexpr int kLabelLines = 2;
+constexpr int kLabelLines = 3;  // title, size and, for a projector, its movie
 
 // The viewer's minimum member size.
 CastSizeFilter MinSize(const TViewSettings& s) {

@@ -127,3 +127,22 @@ TEST_F(SheetWindowTest, SelectionConvertsToTheFilesARunWrites) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SheetWindowTest, AProjectorsCellsNameTheirMovie) {
+  const std::string exe = (dir_ / "game.exe").string();
+  ASSERT_TRUE(WriteFileBytes(exe, BuildProjector({Members(2), Members(3)}, {7, 7, 7})));
+  TSheetWindow sheet(nullptr, context_);
+  ASSERT_TRUE(sheet.ShowFile(exe));
+  SheetModel& model = sheet.Model();
+  ASSERT_EQ(model.rowCount(), 5);
+  EXPECT_TRUE(model.data(model.index(1), Qt::DisplayRole)
+                  .toString()
+                  .endsWith(QString::fromUtf8("ムービー 1")));
+  EXPECT_TRUE(model.data(model.index(2), Qt::DisplayRole)
+                  .toString()
+                  .endsWith(QString::fromUtf8("ムービー 2")));
+}
+
+}  // namespace
