@@ -211,7 +211,7 @@ int Decode(ReadJob* job) {
   }
   jpeg_create_decompress(&cinfo);
   cinfo.progress = &progress;
-  jpeg_stdio_src(&cinfo, job->file);
+  JpegFileSource(&cinfo, job->file);
   jpeg_save_markers(&cinfo, JPEG_APP0 + 1, 0xFFFF);
   jpeg_read_header(&cinfo, TRUE);
   job->orientation = OrientationOf(cinfo);

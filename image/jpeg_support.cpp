@@ -24,7 +24,67 @@ void DropMessage(j_common_ptr cinfo) {
   std::longjmp(manager->jump, 1);
 }
 
+constexpr size_t kSourceBlock = size_t{64} << 10;
+
+struct FileSource {
+  jpeg_source_mgr pub;  // first, so that the library's pointer casts back
+  std::FILE* file;
+  JOCTET* buffer;
+  bool start_of_file;  // nothing read yet: an empty file is an error, not a short one
+};
+
+void InitSource(j_decompress_ptr cinfo) {
+  reinterpret_cast<FileSource*>(cinfo->src)->start_of_file = true;
+}
+
+boolean FillInput(j_decompress_ptr cinfo) {
+  auto* src = reinterpret_cast<FileSource*>(cinfo->src);
+  size_t got = std::fread(src->buffer, 1, kSourceBlock, src->file);
+  if (got == 0) {
+    if (src->start_of_file) ERREXIT(cinfo, JERR_INPUT_EMPTY);
+    WARNMS(cinfo, JWRN_JPEG_EOF);
+    src->buffer[0] = 0xFF;
+    src->buffer[1] = JPEG_EOI;
+    got = 2;
+  }
+  src->pub.next_input_byte = src->buffer;
+  src->pub.bytes_in_buffer = got;
+  src->start_of_file = false;
+  return TRUE;
+}
+
+void SkipInput(j_decompress_ptr cinfo, long count) {
+  jpeg_source_mgr* src = cinfo->src;
+  if (count <= 0) return;
+  while (count > static_cast<long>(src->bytes_in_buffer)) {
+    count -= static_cast<long>(src->bytes_in_buffer);
+    FillInput(cinfo);
+  }
+  src->next_input_byte += count;
+  src->bytes_in_buffer -= static_cast<size_t>(count);
+}
+
+void TermSource(j_decompress_ptr) {}
+
 }  // namespace
+
+void JpegFileSource(jpeg_decompress_struct* cinfo, std::FILE* file) {
+  auto* common = reinterpret_cast<j_common_ptr>(cinfo);
+  auto* src = static_cast<FileSource*>(
+      cinfo->mem->alloc_small(common, JPOOL_PERMANENT, sizeof(FileSource)));
+  src->buffer =
+      static_cast<JOCTET*>(cinfo->mem->alloc_large(common, JPOOL_PERMANENT, kSourceBlock));
+  src->file = file;
+  src->start_of_file = true;
+  src->pub.init_source = InitSource;
+  src->pub.fill_input_buffer = FillInput;
+  src->pub.skip_input_data = SkipInput;
+  src->pub.resync_to_restart = jpeg_resync_to_restart;
+  src->pub.term_source = TermSource;
+  src->pub.bytes_in_buffer = 0;
+  src->pub.next_input_byte = nullptr;
+  cinfo->src = &src->pub;
+}
 
 jpeg_error_mgr* InitJpegErrorManager(JpegErrorManager& manager, bool show_library_box) {
   jpeg_error_mgr* err = jpeg_std_error(&manager.pub);

@@ -19,7 +19,7 @@ peer=$(command -v gdk-pixbuf-thumbnailer) || { echo "gdk-pixbuf-thumbnailer not 
 [ -x /usr/bin/time ] || { echo "/usr/bin/time not found (Debian package time)"; exit 1; }
 [ -x "$tool" ] && [ -x "$photos_tool" ] || { echo "build lumoraconv and convert_bench_photos in $build first"; exit 1; }
 mkdir -p "$work/in"
-[ -f "$work/in/photo000.jpg" ] || "$photos_tool" "$work/in" 1 6000 4000
+[ -f "$work/in/photo000.jpg" ] || "$photos_tool" "$work/in" 1 6000 4000 detail
 photo=$work/in/photo000.jpg
 : >"$work/settings.ini"
 

@@ -26,7 +26,7 @@ for t in "$tool" "$photos_tool" "$psnr_tool"; do
 done
 mkdir -p "$work/in"
 if [ "$(ls "$work/in" | wc -l)" -ne "$count" ]; then
-  rm -f "$work"/in/*; "$photos_tool" "$work/in" "$count" 4000 3000
+  rm -f "$work"/in/*; "$photos_tool" "$work/in" "$count" 4000 3000 detail
 fi
 : >"$work/settings.ini"
 
