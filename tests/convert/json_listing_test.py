@@ -87,6 +87,7 @@ def main():
         assert got == text_members(tool, doc["file"]), doc["file"]
         assert "error" not in doc and doc["movies"], doc["file"]
     assert len(docs[-1]["movies"]) > 1 and docs[-1]["kind"] == "projector"
+    assert any("name" in b for d in docs for m in d["movies"] for b in m["members"])
 
     # The outputs named are those a conversion with the same options writes.
     for i, doc in enumerate(docs):
