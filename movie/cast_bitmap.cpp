@@ -256,10 +256,12 @@ void DecodeRows(const Member& m, const DepthFormat& f, MovieFile& file, uint8_t*
 
 }  // namespace
 
-int DecodeCastBitmap(size_t i, DibSlot& slot, const CastBitmapList& list, MovieFile& file,
+int DecodeCastBitmap(size_t i, DibSlot& slot, const CastBitmapList& list, MovieFile& movie_file,
                      int palette_choice, const std::string& program_dir,
                      std::vector<uint8_t>* alpha) {
   if (alpha) alpha->clear();
+  MovieFile expanded;
+  MovieFile& file = MemberFile(list, movie_file, expanded);
   if (i >= list.count()) return ReportMovieError(mvReadError, "", false);
   const CastBitmapEntry& e = list[i];
   const DepthFormat* f = FormatOf(e.Depth);

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "movie/afterburner.h"
 #include "movie/movie_texts.h"
 #include "platform/message_box.h"
 
@@ -103,6 +104,12 @@ struct CastListBuilder {
   std::vector<uint32_t> owners;  // header section of each entry, for the member numbers
 
   void SetStart(uint64_t start) { list.movie_start_ = start; }
+  // The list of an expanded Afterburner movie belongs to the compressed one in the file.
+  static void Attach(CastBitmapList& l, const ExpandedMovie& x, uint64_t start) {
+    l.movie_start_ = start;
+    l.expanded_ = x.image;
+    l.movie_end_ = x.end;
+  }
 
   bool Allocate() {
     list.block_ = lm_block_alloc(kCastListCapacity * sizeof(CastBitmapEntry));
@@ -143,13 +150,19 @@ struct CastListBuilder {
     return true;
   }
 
+  // Key table: u16 entry size, u16 header size, u32 allocated slots, u32 used slots, then
+  // 12-byte entries. Slots past the used count are left over from earlier saves: read as members
+  // they list one member many times over.
   bool ReadKeys() {
     if (info.KeyLength < 24) return true;
     const uint64_t end = uint64_t{info.KeyData} + info.KeyLength - 12;
     uint64_t pos = uint64_t{info.KeyData} + 12;
+    uint8_t head[12];
+    if (!file.ReadAt(info.KeyData, head, 12)) return false;
+    const uint32_t used = Load32(head + 8, be);
     uint8_t k[12];
     if (!file.ReadAt(pos, k, 12)) return false;
-    while (pos + 12 < end) {
+    for (uint32_t slot = 0; pos + 12 < end && slot < used; ++slot) {
       ExamineKey(Load32(k, be), Load32(k + 4, be), k + 8);
       pos += 12;
       if (file.Read(k, 12) != 12) return false;
@@ -287,6 +300,8 @@ CastBitmapList& CastBitmapList::operator=(CastBitmapList&& other) noexcept {
     members_ = std::move(other.members_);
     big_endian_ = other.big_endian_;
     movie_start_ = other.movie_start_;
+    expanded_ = std::move(other.expanded_);
+    movie_end_ = other.movie_end_;
   }
   return *this;
 }
@@ -298,6 +313,14 @@ void CastBitmapList::Reset() {
   entries_ = nullptr;
   count_ = 0;
   members_.clear();
+  expanded_.reset();
+  movie_end_ = 0;
+}
+
+MovieFile& MemberFile(const CastBitmapList& list, MovieFile& file, MovieFile& scratch) {
+  if (!list.afterburner()) return file;
+  scratch.OpenBytes(list.expanded());
+  return scratch;
 }
 
 int ReportMovieError(int code, const std::string& path, bool quiet) {
@@ -330,11 +353,16 @@ int ReportMovieError(int code, const std::string& path, bool quiet) {
 
 namespace {
 
+int ReadAfterburner(const std::string& path, MovieFile& file, CastBitmapList& list, bool quiet,
+                    CastSizeFilter filter, uint64_t start);
+
 int ReadCastListUnguarded(const std::string& path, MovieFile& file, CastBitmapList& list,
                           bool quiet, CastSizeFilter filter) {
   list.Reset();
   const uint64_t start = file.Tell();
   uint8_t h[28];
+  if (file.ReadAt(start, h, 12) && IsAfterburnerHeader(h))
+    return ReadAfterburner(path, file, list, quiet, filter, start);
   if (!file.ReadAt(start, h, 28) || !IsTag(h, "RIFX") || !IsTag(h + 12, "imap"))
     return ReportMovieError(mvNotMovie, path, quiet);
   const bool be = h[0] == 'R';
@@ -351,6 +379,17 @@ int ReadCastListUnguarded(const std::string& path, MovieFile& file, CastBitmapLi
   if (const int r = b.Build(); r != mvOk) return r;
   b.Filter(filter);
   return mvOk;
+}
+
+int ReadAfterburner(const std::string& path, MovieFile& file, CastBitmapList& list, bool quiet,
+                    CastSizeFilter filter, uint64_t start) {
+  ExpandedMovie x;
+  if (!ExpandAfterburner(file, start, x)) return ReportMovieError(mvNotMovie, path, quiet);
+  MovieFile image;
+  image.OpenBytes(x.image);
+  const int r = ReadCastListUnguarded(path, image, list, quiet, filter);
+  CastListBuilder::Attach(list, x, start);
+  return r;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,11 @@ class CastBitmapList {
 
   bool big_endian() const { return big_endian_; }
   uint64_t movie_start() const { return movie_start_; }
+  // An Afterburner movie: the entries' positions are in its expanded image, not in the file.
+  bool afterburner() const { return expanded_ != nullptr; }
+  const std::shared_ptr<const std::vector<uint8_t>>& expanded() const { return expanded_; }
+  // Where a compressed movie ends in its file (0 for a plain movie, whose end its members tell).
+  uint64_t movie_end() const { return movie_end_; }
   // Frees the block; the list is then empty.
   void Reset();
 
@@ -84,7 +90,13 @@ class CastBitmapList {
   std::vector<uint32_t> members_;
   bool big_endian_ = true;
   uint64_t movie_start_ = 0;
+  std::shared_ptr<const std::vector<uint8_t>> expanded_;
+  uint64_t movie_end_ = 0;
 };
+
+// The file the entries of `list` point into: `file` itself, or the expanded image of an
+// Afterburner movie, opened in `scratch`.
+MovieFile& MemberFile(const CastBitmapList& list, MovieFile& file, MovieFile& scratch);
 
 // The minimum size a member must exceed in both directions to be listed.
 struct CastSizeFilter {

@@ -1,6 +1,7 @@
 #include <sys/types.h>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "movie/movie_file.h"
@@ -8,6 +9,7 @@
 
 MovieFile::MovieFile(MovieFile&& other) noexcept
     : file_(std::exchange(other.file_, nullptr)),
+      bytes_(std::move(other.bytes_)),
       size_(std::exchange(other.size_, 0)),
       pos_(std::exchange(other.pos_, 0)),
       bytes_read_(std::exchange(other.bytes_read_, 0)) {}
@@ -16,6 +18,7 @@ MovieFile& MovieFile::operator=(MovieFile&& other) noexcept {
   if (this != &other) {
     Close();
     file_ = std::exchange(other.file_, nullptr);
+    bytes_ = std::move(other.bytes_);
     size_ = std::exchange(other.size_, 0);
     pos_ = std::exchange(other.pos_, 0);
     bytes_read_ = std::exchange(other.bytes_read_, 0);
@@ -41,25 +44,41 @@ bool MovieFile::Open(const std::string& path) {
   return true;
 }
 
+void MovieFile::OpenBytes(std::shared_ptr<const std::vector<uint8_t>> bytes) {
+  Close();
+  bytes_ = std::move(bytes);
+  size_ = bytes_ ? bytes_->size() : 0;
+}
+
 void MovieFile::Close() {
   if (file_) std::fclose(file_);
   file_ = nullptr;
+  bytes_.reset();
   size_ = 0;
   pos_ = 0;
   bytes_read_ = 0;
 }
 
 bool MovieFile::Seek(uint64_t pos) {
-  if (!file_ || pos > size_) return false;
-  if (pos == pos_) return true;
+  if (!is_open() || pos > size_) return false;
+  if (pos == pos_ || bytes_) {
+    pos_ = pos;
+    return true;
+  }
   if (fseeko(file_, static_cast<off_t>(pos), SEEK_SET) != 0) return false;
   pos_ = pos;
   return true;
 }
 
 size_t MovieFile::Read(void* buf, size_t n) {
-  if (!file_ || pos_ >= size_) return 0;
+  if (!is_open() || pos_ >= size_) return 0;
   const size_t want = static_cast<size_t>(std::min<uint64_t>(n, size_ - pos_));
+  if (bytes_) {
+    std::memcpy(buf, bytes_->data() + pos_, want);
+    pos_ += want;
+    bytes_read_ += want;
+    return want;
+  }
   const size_t got = std::fread(buf, 1, want, file_);
   pos_ += got;
   bytes_read_ += got;

@@ -3,7 +3,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
 
 // A 32-bit value stored in the given byte order, in machine order.
 uint32_t FileOrder32(uint32_t v, bool big_endian);
@@ -11,7 +13,8 @@ uint16_t BigEndian16(uint16_t v);
 uint32_t BigEndian32(uint32_t v);
 
 // The open movie file: a binary stream that knows its size, so that every read is checked
-// against the end of the file. Closes on destruction.
+// against the end of the file. Closes on destruction. It may also read bytes held in memory (the
+// expanded image of a compressed movie), shared read-only between readers.
 class MovieFile {
  public:
   MovieFile() = default;
@@ -22,8 +25,9 @@ class MovieFile {
   ~MovieFile() { Close(); }
 
   bool Open(const std::string& path);
+  void OpenBytes(std::shared_ptr<const std::vector<uint8_t>> bytes);
   void Close();
-  bool is_open() const { return file_ != nullptr; }
+  bool is_open() const { return file_ != nullptr || bytes_ != nullptr; }
   uint64_t size() const { return size_; }
   uint64_t Tell() const { return pos_; }
   // False (and the position unchanged) beyond the end of the file.
@@ -37,6 +41,7 @@ class MovieFile {
 
  private:
   std::FILE* file_ = nullptr;
+  std::shared_ptr<const std::vector<uint8_t>> bytes_;
   uint64_t size_ = 0;
   uint64_t pos_ = 0;
   uint64_t bytes_read_ = 0;

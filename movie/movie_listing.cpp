@@ -22,8 +22,9 @@ std::string Palette(const CastBitmapEntry& e) {
 
 void PrintMovie(const CastBitmapList& list, std::ostream& out) {
   out << "movie at " << list.movie_start() << " ("
-      << (list.big_endian() ? "RIFX, big-endian" : "XFIR, little-endian") << "): " << list.count()
-      << " bitmap member" << (list.count() == 1 ? "" : "s") << "\n";
+      << (list.big_endian() ? "RIFX, big-endian" : "XFIR, little-endian")
+      << (list.afterburner() ? ", Afterburner" : "") << "): " << list.count() << " bitmap member"
+      << (list.count() == 1 ? "" : "s") << "\n";
   out << "  member width height depth rowbytes header bitmap clut palette\n";
   for (size_t i = 0; i < list.count(); ++i) {
     const CastBitmapEntry& e = list[i];

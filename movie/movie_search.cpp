@@ -74,6 +74,8 @@ int64_t FindMovieTag(MovieFile& file, uint64_t from, std::string_view carry) {
 
 uint64_t MovieEnd(MovieFile& file, const CastBitmapList& list, uint64_t start) {
   uint64_t end = start;
+  // Searches resume 4 bytes on: right at the end of a compressed movie.
+  if (list.afterburner()) return std::max(end, list.movie_end() - 4);
   for (const CastBitmapEntry& e : list) {
     uint8_t len[4];
     if (!file.ReadAt(uint64_t{e.BitmapPos} + 4, len, 4)) continue;

@@ -8,7 +8,7 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth fonts-ipafont-gothic dbus-daemon
   libgif-dev libjpeg-turbo-progs imagemagick ghostscript
-  libspng-dev libfreetype-dev libfontconfig-dev qt6-translations-l10n netpbm
+  libspng-dev zlib1g-dev libfreetype-dev libfontconfig-dev qt6-translations-l10n netpbm
   time xxd feh libx11-dev libxext-dev
   libvips-tools libgdk-pixbuf2.0-bin libstb-dev
   desktop-file-utils appstream shared-mime-info libglib2.0-bin librsvg2-bin x11-utils man-db

@@ -1,10 +1,12 @@
-// moviegen FOLDER: writes sample.dir (a movie with one bitmap of each kind) and sample.exe (a
-// stub program with two movies appended) for trying the viewer and the converter.
+// moviegen FOLDER: writes sample.dir (a movie with one bitmap of each kind), sample.dcr (the same
+// movie compressed as published) and sample.exe (a stub program with two movies appended) for
+// trying the viewer and the converter.
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "tests/fixtures/afterburner_fixture.h"
 #include "tests/fixtures/file_bytes.h"
 #include "tests/fixtures/movie_fixture.h"
 #include "tests/fixtures/sample_movies.h"
@@ -26,11 +28,15 @@ int main(int argc, char** argv) {
   const MovieLayout& movie = projector.movies.front();
 
   const auto dir_path = dir / "sample.dir", exe_path = dir / "sample.exe";
-  if (!WriteFileBytes(dir_path.string(), movie_fixture::BuildMovie(movie)) ||
+  const auto dcr_path = dir / "sample.dcr";
+  const std::vector<uint8_t> plain = movie_fixture::BuildMovie(movie);
+  if (!WriteFileBytes(dir_path.string(), plain) ||
+      !WriteFileBytes(dcr_path.string(), movie_fixture::ToAfterburner(plain)) ||
       !WriteFileBytes(exe_path.string(), movie_fixture::BuildProjector(projector).bytes)) {
     std::fprintf(stderr, "moviegen: cannot write to %s\n", dir.string().c_str());
     return 1;
   }
-  std::printf("%s\n%s\n", dir_path.string().c_str(), exe_path.string().c_str());
+  std::printf("%s\n%s\n%s\n", dir_path.string().c_str(), dcr_path.string().c_str(),
+              exe_path.string().c_str());
   return 0;
 }
