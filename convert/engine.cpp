@@ -29,8 +29,9 @@
 namespace {
 
 // The file-list pattern of each file type, without its "*".
-constexpr const char* kTypePatterns[kFileTypeCount] = {
-    ".pcd", ".dir", ".dxr", ".jp", ".bmp", ".dib", ".exe", ".gif", ".png", ".cst", ".cxt"};
+constexpr const char* kTypePatterns[kFileTypeCount] = {".pcd", ".dir", ".dxr", ".jp",  ".bmp",
+                                                       ".dib", ".exe", ".gif", ".png", ".cst",
+                                                       ".cxt", ".dcr", ".cct"};
 
 bool ExtensionStartsWith(const std::string& ext, const char* pattern) {
   return strncasecmp(ext.c_str(), pattern, std::strlen(pattern)) == 0;

@@ -70,9 +70,9 @@ InputKind KindOfName(const std::string& name);
 
 // File-name pattern suffix of a file type (".pcd", ".jp", ...); "*.bmp" types for others.
 bool NameMatchesFileType(const std::string& name, int file_type);
-// File types: 0 pcd, 1 dir, 2 dxr, 3 jpeg, 4 bmp, 5 dib, 6 exe, 7 gif, then 8 png, 9 cst and
-// 10 cxt after them, so that stored values keep their meaning.
-inline constexpr int kFileTypeCount = 11;
+// File types: 0 pcd, 1 dir, 2 dxr, 3 jpeg, 4 bmp, 5 dib, 6 exe, 7 gif, then 8 png, 9 cst,
+// 10 cxt, 11 dcr and 12 cct after them, so that stored values keep their meaning.
+inline constexpr int kFileTypeCount = 13;
 inline constexpr int kGifFileType = 7;
 
 // One run. The dialog resets CancelRequested, reads its controls into the options, asks

@@ -17,7 +17,8 @@ constexpr KindPattern kKinds[] = {
     {".bmp", FileKind::kBmp},   {".dib", FileKind::kBmp},       {".jp", FileKind::kJpeg},
     {".pcd", FileKind::kPcd},   {".gif", FileKind::kGif},       {".dir", FileKind::kMovie},
     {".dxr", FileKind::kMovie}, {".exe", FileKind::kProjector}, {".png", FileKind::kPng},
-    {".cst", FileKind::kMovie}, {".cxt", FileKind::kMovie},
+    {".cst", FileKind::kMovie}, {".cxt", FileKind::kMovie},     {".dcr", FileKind::kMovie},
+    {".cct", FileKind::kMovie},
 };
 
 }  // namespace

@@ -7,6 +7,6 @@
 enum class FileKind { kNone, kBmp, kJpeg, kPcd, kGif, kMovie, kProjector, kPng };
 
 // By the extension from the last dot of the file name (any case): ".bmp*", ".dib*", ".jp*",
-// ".pcd*", ".gif*", ".png*", ".dir*", ".dxr*" and the cast files ".cst*" and ".cxt*" (read
-// like movies), ".exe*"; kNone for any other or none.
+// ".pcd*", ".gif*", ".png*", ".dir*", ".dxr*", ".dcr*" and the cast files ".cst*", ".cxt*" and
+// ".cct*" (read like movies), ".exe*"; kNone for any other or none.
 FileKind FileKindOf(const std::string& path);

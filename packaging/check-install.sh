@@ -64,14 +64,16 @@ if command -v gio >/dev/null 2>&1; then
   printf 'RIFX\0\0\0\4ABCD\0\1\2\3' >"$samples/other-riff.bin"
   expect_mime application/octet-stream "$samples/other-riff.bin"
   if [ -d "$testdata" ]; then
-    for f in "$testdata"/director/*.dir "$testdata"/director/lingoengine/*; do
+    for f in "$testdata"/director/*.dir "$testdata"/director/lingoengine/* \
+      "$testdata"/director/diceage/*; do
       expect_mime application/x-director "$f"
     done
     # The same by their first bytes alone.
     cp "$testdata/director/scummvm_saving_bitmap_8bpp.dir" "$samples/movie-rifx.bin"
     cp "$testdata/director/scummvm_saving_bitmap_d4_win.dir" "$samples/movie-xfir.bin"
     cp "$testdata/director/lingoengine/ImgCast.cst" "$samples/cast-xfir.bin"
-    for f in movie-rifx movie-xfir cast-xfir; do expect_mime application/x-director "$samples/$f.bin"; done
+    cp "$testdata/director/diceage/race.dcr" "$samples/afterburner-rifx.bin"
+    for f in movie-rifx movie-xfir cast-xfir afterburner-rifx; do expect_mime application/x-director "$samples/$f.bin"; done
     expect_mime image/x-photo-cd "$testdata/images/pcd/pillow/hopper.pcd"
     cp "$testdata/images/pcd/pillow/hopper.pcd" "$samples/photo.bin"
     expect_mime image/x-photo-cd "$samples/photo.bin"

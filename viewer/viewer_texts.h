@@ -30,7 +30,7 @@ inline constexpr char kReasonNotRegular[] = "通常のファイルではあり�
 inline constexpr char kReasonEmpty[] = "ファイルが空です (0 バイト)。";
 inline constexpr char kReasonUnknownType[] =
     "この種類のファイルは表示できません。\n"
-    "表示できる拡張子: .jpg .bmp .dib .pcd .gif .dir .dxr .exe";
+    "表示できる拡張子: .jpg .bmp .dib .pcd .gif .dir .dxr .dcr .exe";
 inline constexpr char kReasonNoGifLibrary[] =
     "GIF を読むライブラリ (libpicdecode) が見つかりません。";
 inline constexpr char kReasonNoMovie[] = "ムービーが見つかりません。";
@@ -52,27 +52,27 @@ struct FileFilter {
 };
 inline constexpr FileFilter kOpenFiltersWithGif[] = {
     {"画像ﾌｧｲﾙ (*.JPG,*.BMP,*.DIB,*.DIR,*.DXR,*.PCD,*.GIF)",
-     "*.JP*;*.BMP;*.DIB;*.DIR;*.DXR;*.PCD;*.GIF;*.PNG;*.CST;*.CXT"},
+     "*.JP*;*.BMP;*.DIB;*.DIR;*.DXR;*.PCD;*.GIF;*.PNG;*.CST;*.CXT;*.DCR;*.CCT"},
     {"DIR&DXRﾌｧｲﾙ (*.DIR,*.DXR)", "*.DIR;*.DXR"},
     {"JPGﾌｧｲﾙ (*.JPG)", "*.JP*"},
     {"ﾋﾞｯﾄﾏｯﾌﾟﾌｧｲﾙ (*.BMP,*.DIB)", "*.BMP;*.DIB"},
     {"ﾌｫﾄCDﾌｧｲﾙ (*.PCD)", "*.PCD"},
     {"GIFﾌｧｲﾙ (*.GIF)", "*.GIF"},
     {"PNGﾌｧｲﾙ (*.PNG)", "*.PNG"},
-    {"ｷｬｽﾄﾌｧｲﾙ (*.CST,*.CXT)", "*.CST;*.CXT"},
-    {"ﾑｰﾋﾞｰとﾌﾟﾛｼﾞｪｸﾀ (*.DIR,*.DXR,*.EXE)", "*.DIR;*.DXR;*.EXE"},
+    {"ｷｬｽﾄﾌｧｲﾙ (*.CST,*.CXT,*.CCT)", "*.CST;*.CXT;*.CCT"},
+    {"ﾑｰﾋﾞｰとﾌﾟﾛｼﾞｪｸﾀ (*.DIR,*.DXR,*.DCR,*.EXE)", "*.DIR;*.DXR;*.DCR;*.EXE"},
     {"すべてのﾌｧｲﾙ (*.*)", "*"},
 };
 inline constexpr FileFilter kOpenFiltersWithoutGif[] = {
     {"画像ﾌｧｲﾙ (*.JPG,*.BMP,*.DIB,*.DIR,*.DXR,*.PCD)",
-     "*.JP*;*.BMP;*.DIB;*.DIR;*.DXR;*.PCD;*.PNG;*.CST;*.CXT"},
+     "*.JP*;*.BMP;*.DIB;*.DIR;*.DXR;*.PCD;*.PNG;*.CST;*.CXT;*.DCR;*.CCT"},
     {"DIR&DXRﾌｧｲﾙ (*.DIR,*.DXR)", "*.DIR;*.DXR"},
     {"JPGﾌｧｲﾙ (*.JPG)", "*.JP*"},
     {"ﾋﾞｯﾄﾏｯﾌﾟﾌｧｲﾙ (*.BMP,*.DIB)", "*.BMP;*.DIB"},
     {"ﾌｫﾄCDﾌｧｲﾙ (*.PCD)", "*.PCD"},
     {"PNGﾌｧｲﾙ (*.PNG)", "*.PNG"},
-    {"ｷｬｽﾄﾌｧｲﾙ (*.CST,*.CXT)", "*.CST;*.CXT"},
-    {"ﾑｰﾋﾞｰとﾌﾟﾛｼﾞｪｸﾀ (*.DIR,*.DXR,*.EXE)", "*.DIR;*.DXR;*.EXE"},
+    {"ｷｬｽﾄﾌｧｲﾙ (*.CST,*.CXT,*.CCT)", "*.CST;*.CXT;*.CCT"},
+    {"ﾑｰﾋﾞｰとﾌﾟﾛｼﾞｪｸﾀ (*.DIR,*.DXR,*.DCR,*.EXE)", "*.DIR;*.DXR;*.DCR;*.EXE"},
     {"すべてのﾌｧｲﾙ (*.*)", "*"},
 };
 inline constexpr char kOpenDefaultExt[] = "JPG";

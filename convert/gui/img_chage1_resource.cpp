@@ -14,7 +14,8 @@ constexpr FileTypeEntry kFileTypes[] = {
     {"BITMAP(*.BMP)", true, false},  {"BITMAP(*.DIB)", true, false},
     {"ﾃﾞｨﾚｸﾀ(*.EXE)", false, false}, {"GIF   (*.GIF)", false, true},
     {"PNG   (*.PNG)", true, false},  {"ｷｬｽﾄ (*.CST)", false, false},
-    {"ｷｬｽﾄ (*.CXT)", false, false},
+    {"ｷｬｽﾄ (*.CXT)", false, false},  {"ﾃﾞｨﾚｸﾀ(*.DCR)", false, false},
+    {"ｷｬｽﾄ (*.CCT)", false, false},
 };
 static_assert(std::size(kFileTypes) == kFileTypeCount);
 

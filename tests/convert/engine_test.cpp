@@ -341,6 +341,10 @@ TEST(KindOfName, DispatchesOnTheExtensionPrefix) {
   EXPECT_EQ(KindOfName("a.Png"), InputKind::kPng);
   EXPECT_EQ(KindOfName("ImgCast.cst"), InputKind::kMovie);
   EXPECT_EQ(KindOfName("ImgCast.CXT"), InputKind::kMovie);
+  EXPECT_EQ(KindOfName("race.DCR"), InputKind::kMovie);
+  EXPECT_EQ(KindOfName("lib.cct"), InputKind::kMovie);
+  EXPECT_TRUE(NameMatchesFileType("x.dcr", 11));
+  EXPECT_TRUE(NameMatchesFileType("x.CCT", 12));
   EXPECT_TRUE(NameMatchesFileType("x.PNG", 8));
   EXPECT_TRUE(NameMatchesFileType("x.cst", 9));
   EXPECT_TRUE(NameMatchesFileType("x.Cxt", 10));

@@ -167,7 +167,7 @@ TEST(TImgChage1Dlg, TheGifTypeNeedsTheLibrary) {
     GifLibraryLoaded = gif;
     D dlg(nullptr, "IDD_EXCHANGE1", TViewSettings{}, p.Context(p.root));
     auto* types = Control<QComboBox>(dlg, D::idFileType);
-    EXPECT_EQ(types->count(), gif ? 11 : 10);
+    EXPECT_EQ(types->count(), gif ? 13 : 12);
     EXPECT_EQ(types->currentIndex(), gif ? 7 : -1);
     EXPECT_EQ(Items(dlg, D::idFiles), gif ? Names{"b.gif"} : Names{"a.bmp"});
   }

@@ -67,11 +67,12 @@ TEST_F(ViewerTest, OpenDialogOffersTheFiltersAndStartsAtThePicture) {
   const auto& asked = services_.asked[0];
   ASSERT_EQ(asked.filters.size(), 9u);
   EXPECT_EQ(asked.filters[0].first, "画像ﾌｧｲﾙ (*.JPG,*.BMP,*.DIB,*.DIR,*.DXR,*.PCD)");
-  EXPECT_EQ(asked.filters[0].second, "*.JP*;*.BMP;*.DIB;*.DIR;*.DXR;*.PCD;*.PNG;*.CST;*.CXT");
+  EXPECT_EQ(asked.filters[0].second,
+            "*.JP*;*.BMP;*.DIB;*.DIR;*.DXR;*.PCD;*.PNG;*.CST;*.CXT;*.DCR;*.CCT");
   EXPECT_EQ(asked.filters[4].first, "ﾌｫﾄCDﾌｧｲﾙ (*.PCD)");
   EXPECT_EQ(asked.filters[5].first, "PNGﾌｧｲﾙ (*.PNG)");
-  EXPECT_EQ(asked.filters[6].second, "*.CST;*.CXT");
-  EXPECT_EQ(asked.filters[7].second, "*.DIR;*.DXR;*.EXE");
+  EXPECT_EQ(asked.filters[6].second, "*.CST;*.CXT;*.CCT");
+  EXPECT_EQ(asked.filters[7].second, "*.DIR;*.DXR;*.DCR;*.EXE");
   EXPECT_EQ(asked.filters[8].second, "*");
   EXPECT_EQ(asked.default_ext, "JPG");
   EXPECT_EQ(asked.name, "");
@@ -86,7 +87,7 @@ TEST_F(ViewerTest, OpenDialogOffersTheFiltersAndStartsAtThePicture) {
   if (GifLibraryLoaded) {
     ASSERT_EQ(services_.asked[1].filters.size(), 10u);
     EXPECT_EQ(services_.asked[1].filters[0].second,
-              "*.JP*;*.BMP;*.DIB;*.DIR;*.DXR;*.PCD;*.GIF;*.PNG;*.CST;*.CXT");
+              "*.JP*;*.BMP;*.DIB;*.DIR;*.DXR;*.PCD;*.GIF;*.PNG;*.CST;*.CXT;*.DCR;*.CCT");
     EXPECT_EQ(services_.asked[1].filters[5].first, "GIFﾌｧｲﾙ (*.GIF)");
     EXPECT_EQ(services_.asked[1].filters[6].first, "PNGﾌｧｲﾙ (*.PNG)");
     EXPECT_EQ(services_.asked[1].filters[9].first, "すべてのﾌｧｲﾙ (*.*)");

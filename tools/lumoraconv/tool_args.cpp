@@ -35,9 +35,9 @@ bool ParseBorder(const std::string& text, int out[6]) {
 }
 
 constexpr const char* kTypeNames[kFileTypeCount][2] = {
-    {"pcd", nullptr}, {"dir", nullptr}, {"dxr", nullptr}, {"jpg", "jpeg"},
-    {"bmp", nullptr}, {"dib", nullptr}, {"exe", nullptr}, {"gif", nullptr},
-    {"png", nullptr}, {"cst", nullptr}, {"cxt", nullptr}};
+    {"pcd", nullptr}, {"dir", nullptr}, {"dxr", nullptr}, {"jpg", "jpeg"},  {"bmp", nullptr},
+    {"dib", nullptr}, {"exe", nullptr}, {"gif", nullptr}, {"png", nullptr}, {"cst", nullptr},
+    {"cxt", nullptr}, {"dcr", nullptr}, {"cct", nullptr}};
 
 }  // namespace
 
@@ -60,8 +60,9 @@ std::optional<int> ParseToolArgs(int argc, const char* const* argv, ToolArgs& ar
       "lumoraconv --frames [-f FORMAT] -o OUTDIR GIF...\n"
       "lumoraconv --thumbnail SIZE INPUT OUTPUT.png\n"
       "lumoraconv --sheet SIZE INPUT OUTPUT.png\n\n"
-      "Converts still images (pcd, jpg, bmp, dib, gif, png), Director movies (dir, dxr), casts\n"
-      "(cst, cxt) and projectors (exe) to BMP, JPEG or PNG files in OUTDIR. A folder INPUT\n"
+      "Converts still images (pcd, jpg, bmp, dib, gif, png), Director movies (dir, dxr, dcr),\n"
+      "casts (cst, cxt, cct) and projectors (exe) to BMP, JPEG or PNG files in OUTDIR. A folder "
+      "INPUT\n"
       "converts its files.",
       "lumoraconv"};
   app.set_version_flag("--version", std::string("lumoraconv ") + LUMORA_VERSION);
@@ -95,7 +96,7 @@ std::optional<int> ParseToolArgs(int argc, const char* const* argv, ToolArgs& ar
   app.add_option("--type", args.type, "in folders, convert only files of this extension")
       ->check([](const std::string& t) {
         return FileTypeOfExtension(t) < 0
-                   ? "unknown type (pcd dir dxr jpg bmp dib exe gif png cst cxt)"
+                   ? "unknown type (pcd dir dxr jpg bmp dib exe gif png cst cxt dcr cct)"
                    : "";
       });
   app.add_option("-j,--jobs", args.jobs, "files converted at once (default: cores)")
