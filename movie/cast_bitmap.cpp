@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "image/channel_scale.h"
+#include "movie/media_member.h"
 #include "movie/movie_texts.h"
 #include "platform/install_dirs.h"
 #include "platform/message_box.h"
@@ -254,6 +255,32 @@ void DecodeRows(const Member& m, const DepthFormat& f, MovieFile& file, uint8_t*
   }
 }
 
+// The alpha mask chunk: PackBits runs (n < 128: the n + 1 bytes that follow; n > 128: the next
+// byte 257 - n times; 128: nothing), one byte a pixel, rows padded to an even width; stored as is
+// when it is exactly that long. What it does not cover stays opaque.
+void DecodeAlphaMask(MovieFile& file, const MemberChunks& c, unsigned w, unsigned h,
+                     uint8_t* plane) {
+  std::fill(plane, plane + size_t{w} * h, uint8_t{255});
+  std::vector<uint8_t> data(c.AlphaLen);
+  if (!file.ReadAt(uint64_t{c.AlphaPos} + 8, data.data(), data.size())) return;
+  const size_t row = (w + 1) & ~1u, total = row * h;
+  size_t k = 0;
+  const auto put = [&](uint8_t v) {
+    if (k % row < w) plane[k / row * w + k % row] = v;
+    ++k;
+  };
+  const bool stored = data.size() == total;
+  for (size_t i = 0; i < data.size() && k < total;) {
+    const unsigned n = stored ? 0 : data[i++];
+    if (n < 128) {
+      for (unsigned j = 0; j <= n && i < data.size() && k < total; ++j) put(data[i++]);
+    } else if (n > 128 && i < data.size()) {
+      const uint8_t v = data[i++];
+      for (unsigned j = 0; j < 257 - n && k < total; ++j) put(v);
+    }
+  }
+}
+
 }  // namespace
 
 int DecodeCastBitmap(size_t i, DibSlot& slot, const CastBitmapList& list, MovieFile& movie_file,
@@ -264,6 +291,16 @@ int DecodeCastBitmap(size_t i, DibSlot& slot, const CastBitmapList& list, MovieF
   MovieFile& file = MemberFile(list, movie_file, expanded);
   if (i >= list.count()) return ReportMovieError(mvReadError, "", false);
   const CastBitmapEntry& e = list[i];
+  const MemberChunks chunks = list.Chunks(i);
+  if (chunks.media_only) {
+    const int r = DecodeMediaMember(file, chunks, slot);
+    if (r == mvOk && alpha && chunks.AlphaLen) {
+      const Dimensions d = DimensionsOf(slot);
+      alpha->assign(size_t{d.width} * d.height, 0);
+      DecodeAlphaMask(file, chunks, d.width, d.height, alpha->data());
+    }
+    return r;
+  }
   const DepthFormat* f = FormatOf(e.Depth);
   const unsigned bits = f ? f->out_bits : 8;
   DibSlot fresh(AllocDibBlock(bits, e.Width, e.Height));
@@ -290,6 +327,8 @@ int DecodeCastBitmap(size_t i, DibSlot& slot, const CastBitmapList& list, MovieF
       plane = alpha->data();
     }
     DecodeRows(m, *f, file, rows + size_t{stride} * (e.Height - 1u), stride, plane);
+    // Director 8 and later keep the mask apart; the plane inside the bitmap is then not used.
+    if (plane && chunks.AlphaLen) DecodeAlphaMask(file, chunks, e.Width, e.Height, plane);
   }
   lm_block_unlock(fresh.get());
   slot = std::move(fresh);

@@ -101,7 +101,10 @@ struct CastListBuilder {
   std::vector<uint8_t> cast;
   std::vector<ChunkRef> chunks;
   std::vector<ClutLink> links;
+  size_t bitd_entries = 0;       // entries before the media members
   std::vector<uint32_t> owners;  // header section of each entry, for the member numbers
+  // Header section -> section of its alpha mask, of its media chunk (the last key wins).
+  std::unordered_map<uint32_t, uint32_t> alphas, media;
 
   void SetStart(uint64_t start) { list.movie_start_ = start; }
   // The list of an expanded Afterburner movie belongs to the compressed one in the file.
@@ -129,6 +132,8 @@ struct CastListBuilder {
     cast.resize(std::min(info.CastLength, kMaxCastTableBytes) & ~3u);
     if (!file.ReadAt(info.CastData, cast.data(), cast.size())) return ReadFailed();
     if (!ReadChunkRefs() || !ReadKeys()) return ReadFailed();
+    bitd_entries = list.count_;
+    AddMediaMembers();
     ReadHeaders();
     LinkPalettes();
     return mvOk;
@@ -184,7 +189,42 @@ struct CastListBuilder {
       owners.push_back(o);
     } else if (IsTag(code, "CLUT")) {
       if (links.size() < kClutLinkCapacity) links.push_back({s, o});
+    } else if (IsTag(code, "ALFA") && Usable(s) && alphas.size() < kCastListCapacity) {
+      alphas[o] = s;
+    } else if (IsTag(code, "ediM") && Usable(s) && Usable(o) && media.size() < kCastListCapacity) {
+      media[o] = s;
     }
+  }
+
+  // Members that have a media chunk but no "BITD" are listed by their media chunk.
+  void AddMediaMembers() {
+    std::vector<std::pair<uint32_t, uint32_t>> only;
+    for (const auto& [o, s] : media)
+      if (std::find(owners.begin(), owners.end(), o) == owners.end()) only.emplace_back(o, s);
+    std::sort(only.begin(), only.end());  // in the order of their headers, as saved
+    for (const auto& [o, s] : only) {
+      if (list.count_ >= kCastListCapacity) break;
+      CastBitmapEntry& e = list.entries_[list.count_++];
+      e.HeaderPos = chunks[o].position;
+      e.HeaderLen = chunks[o].length;
+      e.BitmapPos = chunks[s].position;
+      e.BitmapLen = chunks[s].length;
+      owners.push_back(o);
+    }
+  }
+
+  MemberChunks ChunksOf(uint32_t owner, bool media_only) const {
+    MemberChunks c;
+    if (const auto a = alphas.find(owner); a != alphas.end()) {
+      c.AlphaPos = chunks[a->second].position;
+      c.AlphaLen = chunks[a->second].length;
+    }
+    if (const auto m = media.find(owner); m != media.end()) {
+      c.MediaPos = chunks[m->second].position;
+      c.MediaLen = chunks[m->second].length;
+    }
+    c.media_only = media_only;
+    return c;
   }
 
   void ReadHeaders() {
@@ -280,6 +320,7 @@ struct CastListBuilder {
       list.entries_[kept] = e;
       const auto n = numbers.find(owners[i]);
       list.members_.push_back(n == numbers.end() ? 0 : n->second);
+      list.chunks_.push_back(ChunksOf(owners[i], i >= bitd_entries));
       ++kept;
     }
     for (size_t i = kept; i < list.count_; ++i) list.entries_[i] = CastBitmapEntry{};
@@ -298,6 +339,7 @@ CastBitmapList& CastBitmapList::operator=(CastBitmapList&& other) noexcept {
     entries_ = std::exchange(other.entries_, nullptr);
     count_ = std::exchange(other.count_, 0);
     members_ = std::move(other.members_);
+    chunks_ = std::move(other.chunks_);
     big_endian_ = other.big_endian_;
     movie_start_ = other.movie_start_;
     expanded_ = std::move(other.expanded_);
@@ -313,6 +355,7 @@ void CastBitmapList::Reset() {
   entries_ = nullptr;
   count_ = 0;
   members_.clear();
+  chunks_.clear();
   expanded_.reset();
   movie_end_ = 0;
 }
@@ -368,7 +411,7 @@ int ReadCastListUnguarded(const std::string& path, MovieFile& file, CastBitmapLi
   const bool be = h[0] == 'R';
   MovieBigEndian = be ? 1 : 0;
 
-  CastListBuilder b{path, file, list, be, {}, {}, {}, {}, {}};
+  CastListBuilder b{path, file, list, be, {}, {}, {}, {}, {}, {}, {}, {}};
   if (!b.Allocate()) return ReportMovieError(mvNoMemory, path, false);
   b.SetStart(start);
   b.info = ScanMemoryMap(file, Load32(h + 24, be), be);

@@ -49,6 +49,16 @@ inline int16_t PaletteId(const CastBitmapEntry& e) {
   return static_cast<int16_t>(e.PaletteMember);
 }
 
+// What a listed member has besides its "BITD" chunk: the alpha mask Director 8 and later keep in
+// an "ALFA" chunk, and the media chunk ("ediM": the JPEG, PNG or GIF stream it was imported from).
+// Positions of the chunks' 8-byte headers; 0 when none. A media member has no "BITD" chunk: its
+// BitmapPos and BitmapLen are those of the media chunk.
+struct MemberChunks {
+  uint32_t AlphaPos = 0, AlphaLen = 0;
+  uint32_t MediaPos = 0, MediaLen = 0;
+  bool media_only = false;
+};
+
 constexpr size_t kCastListCapacity = 8192;
 constexpr size_t kClutLinkCapacity = 1024;
 
@@ -71,6 +81,8 @@ class CastBitmapList {
   const CastBitmapEntry* end() const { return entries_ + count_; }
   // Cast member number (cast table index + 1) of entry i, 0 when the cast table does not name it.
   uint32_t MemberNumber(size_t i) const { return i < members_.size() ? members_[i] : 0; }
+  // The other chunks of entry i.
+  MemberChunks Chunks(size_t i) const { return i < chunks_.size() ? chunks_[i] : MemberChunks{}; }
 
   bool big_endian() const { return big_endian_; }
   uint64_t movie_start() const { return movie_start_; }
@@ -88,6 +100,7 @@ class CastBitmapList {
   CastBitmapEntry* entries_ = nullptr;
   size_t count_ = 0;
   std::vector<uint32_t> members_;
+  std::vector<MemberChunks> chunks_;
   bool big_endian_ = true;
   uint64_t movie_start_ = 0;
   std::shared_ptr<const std::vector<uint8_t>> expanded_;

@@ -7,6 +7,8 @@
 
 #include "convert/engine.h"
 #include "convert/output_file.h"
+#include "image/png_file.h"
+#include "movie/cast_bitmap.h"
 #include "tests/convert/picture.h"
 #include "tests/fixtures/movie_fixture.h"
 #include "tests/support/message_recorder.h"
@@ -138,6 +140,36 @@ TEST(PngOutput, RealThirtyTwoBitMembers) {
       EXPECT_EQ(opaque, size_t{png.width} * png.height);
     else
       EXPECT_GT(opaque, 0u);
+  }
+}
+
+// Director 8 members keep their mask in an "ALFA" chunk; published movies keep the same one
+// (testdata/director/diceage: jht1493/DICE-AGE, redistributed as MIT by System25/drxtract).
+TEST(PngOutput, AnAlphaMaskChunkGivesThePngItsMask) {
+  LUMORA_REQUIRE_TESTDATA();
+  for (const char* name : {"avoid_fruit.dir", "avoid_fruit.dcr"}) {
+    SCOPED_TRACE(name);
+    const std::string movie = (TestDataDir() / "director" / "diceage" / name).string();
+    MovieFile file;
+    CastBitmapList list;
+    ASSERT_EQ(OpenCastList(movie, file, list, true, {1, 1}), 0);
+    // The first member whose mask is not one value throughout.
+    std::vector<uint8_t> mask;
+    size_t i = 0;
+    for (; i < list.count(); ++i) {
+      DibSlot slot;
+      ASSERT_EQ(DecodeCastBitmap(i, slot, list, file, palBuiltin1, "", &mask), 0);
+      if (AlphaVaries(mask.data(), mask.size())) break;
+    }
+    ASSERT_LT(i, list.count());
+    TempDir temp;
+    std::string path = ConvertBoth(temp, movie).png;
+    path.replace(path.size() - 8, 4, std::to_string(10001 + i).substr(1));
+    const Rgba png = ReadRgba(path);
+    ASSERT_EQ(png.colour_type, SPNG_COLOR_TYPE_TRUECOLOR_ALPHA);
+    std::vector<uint8_t> written;
+    for (size_t k = 3; k < png.pixels.size(); k += 4) written.push_back(png.pixels[k]);
+    EXPECT_EQ(written, mask);
   }
 }
 
