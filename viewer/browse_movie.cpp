@@ -30,14 +30,18 @@ class MovieHost : public DialogBrowseHost {
   bool ShowItem(int32_t index, bool dialog_shown) override {
     if (dialog_shown) SetCaption(kShowingCaption);
     DibSlot member;
+    std::vector<uint8_t> alpha;
     {
       WaitCursor wait;
       const int r = DecodeCastBitmap(static_cast<size_t>(index), member, list_, file_,
-                                     v_.ViewSettings().UseDirPalette, ProgramDir);
+                                     v_.ViewSettings().UseDirPalette, ProgramDir, &alpha);
       if (r != 0) return false;
     }
     // A member of no pixels leaves the picture before on the screen.
-    if (member) v_.ShowPicture(std::move(member), caption_path_);
+    if (member) {
+      v_.ShowPicture(std::move(member), caption_path_);
+      v_.KeepAlpha(std::move(alpha));
+    }
     if (!v_.Document().Empty() && dialog_shown) SetCaption(PositionCaption(index, Count()));
     return true;
   }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "image/packed_dib.h"
 #include "slideshow/browse_messages.h"
@@ -42,6 +43,8 @@ class BrowseView {
   virtual void OpenImageFile(const std::string& path) = 0;
   // Shows a decoded picture under `name`.
   virtual void ShowPicture(DibSlot&& picture, const std::string& name) = 0;
+  // The alpha plane of the picture just shown (a movie member's mask; empty: none).
+  virtual void KeepAlpha(std::vector<uint8_t> /*plane*/) {}
   // Sizes the frame to the current picture again, if there is one.
   virtual void RefitFrame() = 0;
 };

@@ -77,3 +77,23 @@ QImage RenderDibArea(const TDib& dib, const QList<QRgb>& table, QSize shown, con
   }
   return out;
 }
+
+void ShowOverChecks(QImage& image, const uint8_t* alpha, const TDib& dib, QSize shown,
+                    const QRect& area) {
+  const QRect part = area.intersected(QRect(QPoint(0, 0), shown));
+  if (image.isNull() || part.size() != image.size()) return;
+  const int64_t w = dib.Width(), h = dib.Height();
+  for (int j = 0; j < part.height(); ++j) {
+    const int sy = part.y() + j;
+    const uint8_t* row = alpha + static_cast<size_t>(sy * h / shown.height()) * size_t(w);
+    auto* out = reinterpret_cast<QRgb*>(image.scanLine(j));
+    for (int i = 0; i < part.width(); ++i) {
+      const int sx = part.x() + i;
+      const unsigned a = row[sx * w / shown.width()];
+      const unsigned check = ((sx / 8 + sy / 8) % 2) ? 0xCC : 0xFF;
+      const auto mix = [&](unsigned c) { return (c * a + check * (255 - a) + 127) / 255; };
+      out[i] = qRgb(int(mix(unsigned(qRed(out[i])))), int(mix(unsigned(qGreen(out[i])))),
+                    int(mix(unsigned(qBlue(out[i])))));
+    }
+  }
+}

@@ -15,5 +15,11 @@
 // pictures of 8 or fewer bits; indexes beyond it show black.
 QImage RenderDibArea(const TDib& dib, const QList<QRgb>& table, QSize shown, const QRect& area);
 
+// Lays an area RenderDibArea made (`area` of the picture drawn at `shown`) over a checkerboard of
+// 8-pixel squares through the picture's alpha plane (width x height, rows from the top), as
+// image viewers show transparency.
+void ShowOverChecks(QImage& image, const uint8_t* alpha, const TDib& dib, QSize shown,
+                    const QRect& area);
+
 // Whether RenderDibArea can show pictures of this depth.
 bool RenderableDepth(int bits);

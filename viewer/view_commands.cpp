@@ -125,7 +125,10 @@ void TBmpViewWindow::CmImageSaveAs() {
   } else if (ext.rfind(".bmp", 0) == 0) {
     if (!dib->WriteFile(chosen)) lm_message_box(kCannotOpenFile, kCaptionError, LM_MB_OK);
   } else if (ext.rfind(".png", 0) == 0) {
-    if (!WritePngFile(*dib, chosen)) lm_message_box(kCannotOpenFile, kCaptionError, LM_MB_OK);
+    // A movie member's mask goes with it.
+    const uint8_t* alpha = doc_.Alpha().empty() ? nullptr : doc_.Alpha().data();
+    if (!WritePngFile(*dib, chosen, alpha))
+      lm_message_box(kCannotOpenFile, kCaptionError, LM_MB_OK);
   } else {
     lm_message_box(kWrongExtension, kCaptionInputError, LM_MB_OK);
   }

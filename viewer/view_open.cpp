@@ -57,6 +57,11 @@ void TBmpViewWindow::ShowPicture(DibSlot&& picture, const std::string& name) {
     SetImageCaption(name.c_str());
 }
 
+void TBmpViewWindow::KeepAlpha(std::vector<uint8_t> plane) {
+  doc_.SetAlpha(std::move(plane));
+  viewport()->update();
+}
+
 // Pictures are painted from their own rows, the visible part at a time: no screen copy of the
 // whole picture is made, so a big photo shows as soon as it is read.
 bool TBmpViewWindow::AcceptPicture(const TDib& dib) {

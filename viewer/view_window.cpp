@@ -122,10 +122,14 @@ void TBmpViewWindow::paintEvent(QPaintEvent* e) {
     const QRect picture =
         fit_pending_ ? client : QRect(0, 0, dib->Width() >> shift, dib->Height() >> shift);
     const QRect part = arriving ? RowsIn(*dib, picture, exposed & picture) : exposed & picture;
-    if (!part.isEmpty())
-      p.drawImage(part.topLeft(),
-                  RenderDibArea(*dib, arriving ? arrival_table_ : palette_, picture.size(),
-                                part.translated(-picture.topLeft())));
+    if (!part.isEmpty()) {
+      const QRect area = part.translated(-picture.topLeft());
+      QImage shown =
+          RenderDibArea(*dib, arriving ? arrival_table_ : palette_, picture.size(), area);
+      if (!arriving && !doc_.Alpha().empty())
+        ShowOverChecks(shown, doc_.Alpha().data(), *dib, picture.size(), area);
+      p.drawImage(part.topLeft(), shown);
+    }
     for (const QRect& r : QRegion(exposed) - QRegion(part)) p.fillRect(r, background);
   }
   DrawBand(p);

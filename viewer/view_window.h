@@ -107,6 +107,7 @@ class TBmpViewWindow : public QAbstractScrollArea, private BrowseView {
   QWidget* Widget() override { return this; }
   const TViewSettings& ViewSettings() const override { return settings_; }
   void ShowPicture(DibSlot&& picture, const std::string& name) override;
+  void KeepAlpha(std::vector<uint8_t> plane) override;
   void RefitFrame() override;
 
   QWidget* Frame() const;

@@ -45,13 +45,21 @@ ViewerDocument::AdoptResult ViewerDocument::Adopt(DibSlot&& picture, Reduction r
   // The old view goes before the block it looks at.
   dib_ = std::move(view);
   slot_ = std::move(incoming);
+  alpha_.clear();
   ++generation_;
   return result;
+}
+
+void ViewerDocument::SetAlpha(std::vector<uint8_t> plane) {
+  const bool fits = dib_ && plane.size() == size_t(ImageWidth()) * size_t(ImageHeight());
+  alpha_ =
+      fits && AlphaVaries(plane.data(), plane.size()) ? std::move(plane) : std::vector<uint8_t>{};
 }
 
 void ViewerDocument::Release() {
   dib_.reset();
   slot_.reset();
+  alpha_.clear();
   ++generation_;
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "image/dib.h"
 #include "image/file_kind.h"
@@ -63,6 +64,12 @@ class ViewerDocument {
   int32_t ImageWidth() const { return dib_ ? dib_->Width() : 0; }
   int32_t ImageHeight() const { return dib_ ? dib_->Height() : 0; }
 
+  // The alpha plane of the current picture (width x height bytes, rows from the top): a movie
+  // member's mask, kept only when it is not one value throughout. Every adoption drops it, so
+  // a turn or a cut shows (and saves) the picture opaque.
+  void SetAlpha(std::vector<uint8_t> plane);
+  const std::vector<uint8_t>& Alpha() const { return alpha_; }
+
   // The name shown in the caption; null gives "(無題)".
   void SetName(const char* name);
   const std::string& Name() const { return name_; }
@@ -76,6 +83,7 @@ class ViewerDocument {
   DibSlot slot_;               // owns the block
   std::unique_ptr<TDib> dib_;  // a view over slot_'s block, never owning it
   std::string name_;
+  std::vector<uint8_t> alpha_;
   int screen_bits_ = 24;
   uint64_t generation_ = 0;
   Acceptor acceptor_;

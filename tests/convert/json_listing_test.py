@@ -67,11 +67,11 @@ def main():
         return 1 if os.environ.get("LUMORA_TESTDATA_REQUIRED") else SKIP
     schema = json.load(open(schema_path, encoding="utf-8"))
     files = sorted(os.path.join(d, f) for d, _, names in os.walk(director) for f in names
-                   if f.lower().endswith((".dir", ".dxr", ".cst", ".cxt")))
+                   if f.lower().endswith((".dir", ".dxr", ".dcr", ".cst", ".cxt", ".cct")))
     work = tempfile.mkdtemp()
     subprocess.run([moviegen, work], check=True, capture_output=True)
     projector = os.path.join(work, "sample.exe")
-    files.append(projector)
+    files += [os.path.join(work, "sample.dcr"), projector]
     settings = os.path.join(work, "none.ini")
     open(settings, "w").close()
 
@@ -86,6 +86,8 @@ def main():
                               for b in m["members"]]) for m in doc["movies"]]
         assert got == text_members(tool, doc["file"]), doc["file"]
         assert "error" not in doc and doc["movies"], doc["file"]
+        compressed = doc["file"].endswith(".dcr")
+        assert all(m["afterburner"] == compressed for m in doc["movies"]), doc["file"]
     assert len(docs[-1]["movies"]) > 1 and docs[-1]["kind"] == "projector"
     assert any("name" in b for d in docs for m in d["movies"] for b in m["members"])
 

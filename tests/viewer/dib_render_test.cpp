@@ -74,4 +74,32 @@ TEST(DibRender, IndexesBeyondTheTableShowBlackAndEmptyAreasGiveNothing) {
   EXPECT_TRUE(RenderDibArea(dib, {}, {0, 0}, {0, 0, 4, 2}).isNull());
 }
 
+// Opaque pixels keep their colour, clear ones show the checkerboard, half ones lie between; the
+// mask is sampled as the picture is, at a half too.
+TEST(DibRender, AlphaShowsOverACheckerboard) {
+  const DibSlot slot = Patterned(24, 20, 10);
+  const TDib dib(slot.get(), false);
+  std::vector<uint8_t> alpha(200);
+  for (size_t i = 0; i < alpha.size(); ++i)
+    alpha[i] = static_cast<uint8_t>(i % 3 == 0 ? 255 : i % 3 == 1 ? 0 : 128);
+  for (const QSize shown : {QSize(20, 10), QSize(10, 5)}) {
+    const QRect area(QPoint(0, 0), shown);
+    const QImage plain = RenderDibArea(dib, {}, shown, area);
+    QImage over = plain;
+    ShowOverChecks(over, alpha.data(), dib, shown, area);
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 0; x < shown.width(); ++x) {
+        const int sx = x * 20 / shown.width(), sy = y * 10 / shown.height();
+        const uint8_t a = alpha[size_t(sy) * 20 + size_t(sx)];
+        const int check = ((x / 8 + y / 8) % 2) ? 0xCC : 0xFF;
+        const QRgb want = a == 255 ? plain.pixel(x, y) : a == 0 ? qRgb(check, check, check) : 0;
+        if (a == 128) {
+          EXPECT_NEAR(qRed(over.pixel(x, y)), (qRed(plain.pixel(x, y)) + check) / 2, 1);
+        } else {
+          EXPECT_EQ(over.pixel(x, y), want) << x << "," << y;
+        }
+      }
+  }
+}
+
 }  // namespace

@@ -202,4 +202,21 @@ TEST_F(Document, CaptionOfEachKindOfPicture) {
   EXPECT_EQ(doc.Name(), "(無題)");
 }
 
+// A member's mask stays with its picture until the next adoption; one that does not fit or does
+// not vary is not kept.
+TEST_F(Document, KeepsAnAlphaPlaneUntilTheNextPicture) {
+  ViewerDocument doc;
+  ASSERT_EQ(doc.Adopt(Picture(24, 3, 2)), ViewerDocument::AdoptResult::kAdopted);
+  const std::vector<uint8_t> mask = {0, 255, 128, 255, 255, 0};
+  doc.SetAlpha(mask);
+  EXPECT_EQ(doc.Alpha(), mask);
+  doc.SetAlpha(std::vector<uint8_t>(6, 255));
+  EXPECT_TRUE(doc.Alpha().empty());
+  doc.SetAlpha({0, 255});
+  EXPECT_TRUE(doc.Alpha().empty());
+  doc.SetAlpha(mask);
+  ASSERT_EQ(doc.Adopt(Picture(24, 3, 2)), ViewerDocument::AdoptResult::kAdopted);
+  EXPECT_TRUE(doc.Alpha().empty());
+}
+
 }  // namespace

@@ -151,8 +151,8 @@ class Lister {
 
 }  // namespace
 
-bool MovieIsAfterburner(const CastBitmapList&) {
-  return false;
+bool MovieIsAfterburner(const CastBitmapList& list) {
+  return list.afterburner();
 }
 
 bool WriteJsonListing(const std::string& path, const ListingOptions& options, std::ostream& out) {
