@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/atomic_write.h"
 #include "platform/open_file.h"
@@ -316,10 +316,10 @@ class FolderLock {
   int fd_;
 };
 
-// Writing through a symbolic link replaces the file it points to, not the link.
+// The settings file is written through its link, unlike the pictures: people link their
+// settings into a dotfiles folder, and the link must stay. A dangling link gets its file made.
 std::string ResolveTarget(const std::string& file) {
-  char resolved[PATH_MAX];
-  return realpath(file.c_str(), resolved) ? std::string(resolved) : file;
+  return FollowLinks(file);
 }
 
 // The line in `encoding`: its own bytes when it is in it already (so that unchanged lines stay

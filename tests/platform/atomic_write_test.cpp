@@ -41,17 +41,25 @@ TEST(AtomicWrite, ReplacesWholeOrNotAtAll) {
   EXPECT_EQ(Entries(dir.path()), 1u);
 }
 
-TEST(AtomicWrite, KeepsPermissionsAndLinks) {
+TEST(AtomicWrite, KeepsPermissions) {
   TempDir dir;
   const std::string path = dir.file("p.jpg");
   ASSERT_EQ(WriteText(path, "1"), AtomicWriteResult::kOk);
   fs::permissions(path, fs::perms(0604));
-  const std::string link = dir.file("link.jpg");
-  fs::create_symlink(path, link);
-  ASSERT_EQ(WriteText(link, "2"), AtomicWriteResult::kOk);
-  EXPECT_TRUE(fs::is_symlink(link));
+  ASSERT_EQ(WriteText(path, "2"), AtomicWriteResult::kOk);
   EXPECT_EQ(Text(path), "2");
   EXPECT_EQ(fs::status(path).permissions(), fs::perms(0604));
+}
+
+TEST(AtomicWrite, FollowLinksEndsWhereTheChainEnds) {
+  TempDir dir;
+  fs::create_directory(dir.file("dots"));
+  fs::create_symlink("dots/b.ini", dir.file("a.ini"));
+  fs::create_symlink(dir.file("dots/c.ini"), dir.file("dots/b.ini"));
+  EXPECT_EQ(FollowLinks(dir.file("a.ini")), dir.file("dots/c.ini"));  // c.ini does not exist
+  EXPECT_EQ(FollowLinks(dir.file("plain.ini")), dir.file("plain.ini"));
+  fs::create_symlink("loop", dir.file("loop"));
+  EXPECT_EQ(FollowLinks(dir.file("loop")), dir.file("loop"));
 }
 
 // What could not be written in place is not replaced: a FIFO, a folder, a read-only file, a
