@@ -204,13 +204,18 @@ void ConversionEngine::ConvertStill(InputKind kind, const std::string& in, const
   Text(Format(convert_text::kConvertingItemFormat, shown.c_str(), k + 1, n));
   DibSlot handle;
   ResizedSize target;
-  const bool read = ReadStill(kind, in, handle, options_, target) == 1 && handle;
+  const int result = ReadStill(kind, in, handle, options_, target);
+  const bool partial = result == kReadDataEndsEarly && !options_.KeepPartial;
+  const bool read = (result == 1 || result == kReadDataEndsEarly) && handle && !partial;
   auto view = read ? std::make_unique<TDib>(handle.get(), false) : nullptr;
   Resized resized = Resized::kDropped;
   if (view && view->IsOk())
     resized = options_.ResizeOn == 1 ? ResizeStill(handle, view, target) : Resized::kDone;
   if (resized == Resized::kDone) {
     WriteStill(*view, in, out);
+  } else if (partial) {
+    ++partials_;
+    if (hooks_.gauge) hooks_.gauge->FilePartial(in);
   } else {
     Failed(in);
   }

@@ -31,6 +31,7 @@ struct ConversionOptions {
   unsigned ResizeThreads = 1;    // threads one filtered resize may use
   bool KeepOrientation = false;  // JPEG pixels as stored, whatever their EXIF orientation
   bool NameFileInBoxes = false;  // boxes of an input's conversion name it under their text
+  bool KeepPartial = false;      // write pictures whose data ends early as decoded
   std::string InputDir;
   std::string OutputDir;
   std::string ProgramDir;  // where the movie palette file "paldata1.dat" lies
@@ -47,6 +48,8 @@ class ConversionGauge {
   virtual void FileFailed(const std::string& path) { (void)path; }
   // A picture file that was written completely.
   virtual void FileWritten(const std::string& path) { (void)path; }
+  // A still image whose data ends early, not written (unless KeepPartial).
+  virtual void FilePartial(const std::string& path) { (void)path; }
 };
 
 // The run's hooks: the pump after every image and member (where a cancel arrives) and the cell
@@ -105,6 +108,7 @@ class ConversionEngine {
                            const std::vector<uint32_t>& chosen, const std::string& folder);
 
   int Failures() const { return failures_; }
+  int Partials() const { return partials_; }  // skipped as partial, not among the failures
   bool Cancelled() const;
 
  private:
@@ -126,4 +130,5 @@ class ConversionEngine {
   uint64_t ConvertScanPos = 0;  // the projector search's resume point, per run
   int failures_ = 0;
   int written_ = 0;  // member pictures written
+  int partials_ = 0;
 };

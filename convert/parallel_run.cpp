@@ -3,6 +3,7 @@
 #include <map>
 #include <thread>
 
+#include "convert/memory_budget.h"
 #include "convert/output_file.h"
 #include "convert/output_names.h"
 
@@ -37,13 +38,17 @@ size_t WorkerCount(int requested_jobs, size_t tasks) {
   return std::min<size_t>(static_cast<size_t>(std::max(jobs, 1)), std::max<size_t>(tasks, 1));
 }
 
-int RunInParallel(const ConversionOptions& options, const PlannedTasks& tasks, size_t workers,
-                  const ParallelHooks& hooks) {
+ParallelOutcome RunInParallel(const ConversionOptions& options, const PlannedTasks& tasks,
+                              size_t workers, const ParallelHooks& hooks) {
   std::atomic<size_t> next{0};
-  std::atomic<int> failures{0}, finished{0};
+  std::atomic<int> failures{0}, finished{0}, partials{0};
   int total = 0;
   for (const auto& task : tasks) total += static_cast<int>(task.size());
+  // Kept past the run when a block outlives it, so that its release still finds the budget.
+  auto* budget =
+      new MemoryBudget(hooks.memory_budget ? hooks.memory_budget : DefaultMemoryBudget(), workers);
   auto work = [&](size_t worker) {
+    const LmBlockGate* previous = lm_block_set_thread_gate(budget->Gate(worker));
     std::unique_ptr<ConversionGauge> gauge = hooks.make_gauge ? hooks.make_gauge(worker) : nullptr;
     ConversionHooks engine_hooks;
     engine_hooks.gauge = gauge.get();
@@ -61,10 +66,14 @@ int RunInParallel(const ConversionOptions& options, const PlannedTasks& tasks, s
       }
     }
     failures += engine.Failures();
+    partials += engine.Partials();
+    lm_block_set_thread_gate(previous);
   };
   std::vector<std::thread> threads;
   for (size_t i = 1; i < workers; ++i) threads.emplace_back(work, i);
   work(0);
   for (auto& t : threads) t.join();
-  return failures.load();
+  const ParallelOutcome outcome{failures.load(), partials.load(), budget->Peak()};
+  if (budget->Held() == 0) delete budget;
+  return outcome;
 }

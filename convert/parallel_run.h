@@ -32,9 +32,18 @@ struct ParallelHooks {
   std::function<std::unique_ptr<ConversionGauge>(size_t worker)> make_gauge;
   // Called on the worker's thread after each file.
   std::function<void(const PlannedFile&)> file_done;
+  // Bytes of picture blocks the workers may hold at once (see MemoryBudget); 0: half the
+  // physical memory.
+  size_t memory_budget = 0;
+};
+
+struct ParallelOutcome {
+  int failures = 0;
+  int partials = 0;       // still images skipped because their data ends early
+  size_t peak_bytes = 0;  // the most the workers' blocks held at once
 };
 
 // Converts the tasks on `workers` threads (the calling thread is one of them) until they are
-// done or CancelRequested is set; the files in progress then finish. Returns the failures.
-int RunInParallel(const ConversionOptions& options, const PlannedTasks& tasks, size_t workers,
-                  const ParallelHooks& hooks);
+// done or CancelRequested is set; the files in progress then finish.
+ParallelOutcome RunInParallel(const ConversionOptions& options, const PlannedTasks& tasks,
+                              size_t workers, const ParallelHooks& hooks);

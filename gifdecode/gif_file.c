@@ -33,7 +33,8 @@ enum {
   kMaxCodeSize = kGifMaxMinCodeSize, /* as wide as the 12-bit codes allow, as other decoders take */
   kImageIntroducer = 0x2C,
   kExtensionIntroducer = 0x21,
-  kTrailer = 0x3B
+  kTrailer = 0x3B,
+  kTrustedPixels = 1 << 20 /* a block of this size costs less than doubting it */
 };
 
 typedef struct GifLoad {
@@ -43,6 +44,7 @@ typedef struct GifLoad {
   int silent;
   int global_entries; /* 0 without a global table */
   int images;
+  int incomplete; /* the last image's data ended before its last pixel */
   GifLzwTables tables;
 } GifLoad;
 
@@ -95,16 +97,41 @@ static uint8_t* new_block(GifLoad* load, uint32_t width, uint32_t height, uint32
   return start;
 }
 
+/* Whether the data left could fill width x height pixels: one code yields at most as many
+ * pixels as the table has entries, and takes at least min_size + 1 bits. A tiny file whose
+ * image claims a huge picture is refused before its block costs memory; a small picture is
+ * let through, so that a file cut short is the read error it always was. */
+static int data_can_fill(const GifInput* in, uint8_t flags, uint32_t width, uint32_t height) {
+  if ((uint64_t)width * height <= kTrustedPixels) return 1;
+  const size_t table = (size_t)table_entries(flags) * 3;
+  const size_t left = gif_input_left(in);
+  if (left <= table) return 0;
+  const int min_size = in->data[in->pos + table];
+  const uint64_t code_bits = min_size <= kMaxCodeSize ? (uint64_t)min_size + 1 : 1;
+  const uint64_t codes = (uint64_t)(left - table - 1) * 8 / code_bits;
+  return (uint64_t)width * height <= codes * (kGifMaxCodes + 1);
+}
+
+/* Whether the rows were filled to the last pixel: a row filled to its end counts once the
+ * cursor would move on from it. */
+static int rows_complete(const GifRows* rows) {
+  GifRows after = *rows;
+  if (after.row && after.col >= after.width) gif_rows_next(&after);
+  return !after.row || after.rewriting;
+}
+
 /* Decodes one image from right after its introducer. Returns 0, or an error code that ends
  * the load. */
 static int decode_image(GifLoad* load) {
   uint8_t desc[kDescriptorSize];
   if (!gif_input_read(&load->in, desc, sizeof desc)) return kGifReadError;
   const uint32_t width = gif_le16(desc + 4), height = gif_le16(desc + 6);
+  if (!data_can_fill(&load->in, desc[8], width, height)) return kGifNoMemory;
   uint32_t stride;
   uint8_t* start = new_block(load, width, height, &stride);
   if (!start) return kGifNoMemory;
   load->images++;
+  load->incomplete = width > 0 && height > 0;
   uint8_t* const quads = start + kGifDibHeaderSize;
   if (!read_table(load, desc[8], quads)) return 0;
 
@@ -113,12 +140,14 @@ static int decode_image(GifLoad* load) {
   if (min_size > kMaxCodeSize) {
     gif_report_bad_code_size(min_size);
     gif_input_skip_sub_blocks(&load->in);
+    load->incomplete = 0; /* black by design, not cut short */
     return 0;
   }
   GifRows rows;
   gif_rows_init(&rows, quads + kGifDibTableSize, stride, width, height,
                 (desc[8] & kInterlaceFlag) != 0);
   gif_lzw_decode(&load->in, (unsigned)min_size, &rows, &load->tables);
+  load->incomplete = !rows_complete(&rows);
   return 0;
 }
 
@@ -139,7 +168,8 @@ static int read_blocks(GifLoad* load, int version89) {
       if (error) return error;
     }
   }
-  return load->images == 0 && version89 ? 2 : 1;
+  if (load->images == 0) return version89 ? 2 : 1;
+  return load->incomplete ? PICDECODE_DATA_ENDS_EARLY : 1;
 }
 
 /* Past a valid signature, a file cut anywhere (the screen, a table, a descriptor, the data)

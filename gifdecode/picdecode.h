@@ -12,10 +12,15 @@
 extern "C" {
 #endif
 
+/* The last image's data ended before its last pixel: the slot holds what was decoded, the
+ * rest of the picture zero. No box says so. */
+#define PICDECODE_DATA_ENDS_EARLY 3
+
 /* slot: the caller's block handle (may hold an old block, replaced once the new one exists).
  * quiet 1 suppresses the boxes of codes 100, 201, 202. Returns 1 (an image decoded, or a
- * GIF87a without images), 2 (GIF89a without images), or 100, 101, 201, 202; 0 when quiet
- * (101 and 202 are returned in both modes). */
+ * GIF87a without images), 2 (GIF89a without images), PICDECODE_DATA_ENDS_EARLY, or 100, 101,
+ * 201, 202; 0 when quiet (101 and 202 are returned in both modes). An image claiming more
+ * pixels than the rest of the file could fill gets 101 before anything is allocated. */
 int LoadGIFFile(const char* path, LmHandle* slot, int quiet);
 typedef int (*LoadGIFFileFn)(const char* path, LmHandle* slot, int quiet);
 

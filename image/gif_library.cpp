@@ -3,6 +3,10 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include "gifdecode/picdecode.h"
+
+static_assert(PICDECODE_DATA_ENDS_EARLY == kReadDataEndsEarly);
+
 bool GifLibraryLoaded = false;
 
 namespace {

@@ -37,10 +37,12 @@ struct JpegShrink {
 uint32_t JpegShrinkDenominator(uint32_t width, uint32_t height, uint32_t want_w, uint32_t want_h,
                                uint32_t margin);
 
-// 1 on success, 0 on failure (slot by the handle convention). `screen_bits` is the screen's bits
-// per pixel: at 8 or less a colour file is quantised to 256 colours except in kJpegConverter.
-// When `upright`, a picture whose EXIF orientation is 2 to 8 is turned or mirrored as the tag
-// names; otherwise the stored pixels are kept. With `shrink` the picture may come out smaller.
+// 1 on success, kReadDataEndsEarly when the stream ended before the picture's last row (the
+// library made up the rest), 0 on failure (slot by the handle convention). `screen_bits` is the
+// screen's bits per pixel: at 8 or less a colour file is quantised to 256 colours except in
+// kJpegConverter. When `upright`, a picture whose EXIF orientation is 2 to 8 is turned or mirrored
+// as the tag names; otherwise the stored pixels are kept. With `shrink` the picture may come out
+// smaller.
 int ReadJpegFile(const std::string& path, DibSlot& slot, int mode, int screen_bits,
                  bool upright = true, JpegReadObserver* observer = nullptr,
                  const JpegShrink* shrink = nullptr);

@@ -239,7 +239,7 @@ int Decode(ReadJob* job) {
     ReadDirect(cinfo, *job);
   jpeg_finish_decompress(&cinfo);
   jpeg_destroy_decompress(&cinfo);
-  return 1;
+  return JpegDataEndedEarly(err) ? kReadDataEndsEarly : 1;
 }
 
 }  // namespace
@@ -282,7 +282,7 @@ int ReadJpegFile(const std::string& path, DibSlot& slot, int mode, int screen_bi
   lm_block_unlock(job.stored);
   std::fclose(file);
   // Turned once complete; without the memory for it the stored pixels are shown as they are.
-  if (ok == 1 && upright && job.orientation > 1)
+  if ((ok == 1 || ok == kReadDataEndsEarly) && upright && job.orientation > 1)
     OrientDib(TDib(slot.get(), false), slot, job.orientation);
   return ok;
 }

@@ -66,6 +66,14 @@ void SkipInput(j_decompress_ptr cinfo, long count) {
 
 void TermSource(j_decompress_ptr) {}
 
+// Warnings (level -1) are counted by the library's own routine; those of a data end are noted.
+void NoteWarning(j_common_ptr cinfo, int level) {
+  auto* manager = reinterpret_cast<JpegErrorManager*>(cinfo->err);
+  if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) manager->file_ended = true;
+  if (level < 0 && cinfo->err->msg_code == JWRN_HIT_MARKER) manager->bits_missing = true;
+  manager->library_emit(cinfo, level);
+}
+
 }  // namespace
 
 void JpegFileSource(jpeg_decompress_struct* cinfo, std::FILE* file) {
@@ -90,7 +98,11 @@ jpeg_error_mgr* InitJpegErrorManager(JpegErrorManager& manager, bool show_librar
   jpeg_error_mgr* err = jpeg_std_error(&manager.pub);
   err->error_exit = ReturnToCaller;
   err->output_message = DropMessage;
+  manager.library_emit = err->emit_message;
+  err->emit_message = NoteWarning;
   manager.show_library_box = show_library_box;
+  manager.file_ended = false;
+  manager.bits_missing = false;
   return err;
 }
 

@@ -15,7 +15,16 @@ struct JpegErrorManager {
   jpeg_error_mgr pub;
   std::jmp_buf jump;
   bool show_library_box;  // the reader's box; the writer fails silently
+  bool file_ended;        // the source ran out of bytes before the end marker
+  bool bits_missing;      // the decoder needed bits that were not there
+  void (*library_emit)(j_common_ptr, int);
 };
+
+// The file ended while the decoder still needed its data: the library made up the rest. A file
+// that lacks only its end marker is whole.
+inline bool JpegDataEndedEarly(const JpegErrorManager& m) {
+  return m.file_ended && m.bits_missing;
+}
 
 // Installs the standard manager with our fatal-error and message routines.
 jpeg_error_mgr* InitJpegErrorManager(JpegErrorManager& manager, bool show_library_box);

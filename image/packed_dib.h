@@ -25,6 +25,11 @@ struct BitmapInfoHeader {
 #pragma pack(pop)
 static_assert(sizeof(BitmapInfoHeader) == 40);
 
+// The result of a reader (JPEG, GIF) whose data ended before the picture's last pixel: the
+// slot holds the picture with what was decoded, as a success would, and no box said so. The
+// viewer shows it; the converter and the thumbnailer write no such picture unless told to.
+constexpr int kReadDataEndsEarly = 3;
+
 constexpr uint32_t kDibHeaderSize = 40;
 constexpr uint32_t kMaxDibDimension = 65535;
 

@@ -10,8 +10,9 @@
 
 struct LmBlock {
   size_t size;
-  size_t mapped; /* bytes mapped with mmap, 0 for the heap */
-  _Atomic int locks; /* views on other threads lock and unlock too */
+  const LmBlockGate* gate; /* the gate it counts against, or NULL */
+  size_t mapped;           /* bytes mapped with mmap, 0 for the heap */
+  _Atomic int locks;       /* views on other threads lock and unlock too */
   /* Keeps the data aligned for any pixel type. */
   max_align_t data[];
 };
@@ -29,6 +30,7 @@ struct LmBlock {
 #define LM_PAGE ((size_t)4096)
 
 static _Atomic size_t block_limit = (size_t)2 << 30;
+static _Thread_local const LmBlockGate* thread_gate = NULL;
 
 struct span {
   unsigned char* start;
@@ -81,15 +83,22 @@ static struct LmBlock* map_block(size_t total) {
 
 LmHandle lm_block_alloc(size_t size) {
   if (size > atomic_load(&block_limit) || size > SIZE_MAX / 2 - sizeof(struct LmBlock)) return NULL;
+  const LmBlockGate* gate = thread_gate;
+  if (gate) gate->acquire(gate->context, size);
   const size_t total = sizeof(struct LmBlock) + size;
   struct LmBlock* b = total >= LM_MAP_THRESHOLD ? map_block(total) : calloc(1, total);
-  if (!b) return NULL;
+  if (!b) {
+    if (gate) gate->release(gate->context, size);
+    return NULL;
+  }
   b->size = size;
+  b->gate = gate;
   return b;
 }
 
 void lm_block_free(LmHandle block) {
   if (!block) return;
+  if (block->gate) block->gate->release(block->gate->context, block->size);
   if (block->mapped)
     munmap(block, block->mapped);
   else
@@ -115,4 +124,10 @@ void lm_block_unlock(LmHandle block) {
 
 size_t lm_block_set_limit(size_t max_bytes) {
   return atomic_exchange(&block_limit, max_bytes);
+}
+
+const LmBlockGate* lm_block_set_thread_gate(const LmBlockGate* gate) {
+  const LmBlockGate* previous = thread_gate;
+  thread_gate = gate;
+  return previous;
 }

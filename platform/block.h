@@ -21,6 +21,19 @@ size_t lm_block_size(LmHandle block);
 void* lm_block_lock(LmHandle block);
 void lm_block_unlock(LmHandle block);
 
+/* What the blocks allocated on a thread count against while the gate is set there: acquire is
+ * called before such a block is allocated (it may wait), release when the block is freed, on
+ * whichever thread frees it (and when its allocation failed). The gate must outlive its
+ * blocks. */
+typedef struct LmBlockGate {
+  void (*acquire)(void* context, size_t size);
+  void (*release)(void* context, size_t size);
+  void* context;
+} LmBlockGate;
+
+/* Sets the calling thread's gate (NULL: none); returns the previous one. */
+const LmBlockGate* lm_block_set_thread_gate(const LmBlockGate* gate);
+
 /* Largest block that may be allocated (default 2 GiB). Lets tests provoke an allocation
  * failure; returns the previous limit. */
 size_t lm_block_set_limit(size_t max_bytes);

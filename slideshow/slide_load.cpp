@@ -57,8 +57,9 @@ DibSlot Read(const std::string& path, FileKind kind, const SlideLoadOptions& o) 
     default:  // movies and anything else: no picture of the show
       break;
   }
-  // 1 alone means success: the readers' other codes name the box they showed.
-  if (ok != 1) slot.reset();
+  // 1 alone means success, or a picture whose data ends early, shown as decoded: the
+  // readers' other codes name the box they showed.
+  if (ok != 1 && ok != kReadDataEndsEarly) slot.reset();
   return slot;
 }
 

@@ -67,7 +67,8 @@ DibSlot EarlyRead::Take(const std::string& path, int screen_bits) {
   thread_.join();
   block_ = nullptr;  // the reading thread has ended: no lock needed
   DibSlot picture = std::move(picture_);
-  if (path != path_ || result_ != 1 || boxes_ != 0 || screen_bits <= 8 || !picture) return {};
+  const bool read = result_ == 1 || result_ == kReadDataEndsEarly;  // shown as decoded
+  if (path != path_ || !read || boxes_ != 0 || screen_bits <= 8 || !picture) return {};
   const TDib view(picture.get(), false);
   if (!view.IsOk() ||
       !lm_pixels_allowed(static_cast<uint64_t>(view.Width()), static_cast<uint64_t>(view.Height())))

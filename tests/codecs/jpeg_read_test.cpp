@@ -177,14 +177,15 @@ TEST(ReadJpegFile, CmykAndYcckBecomeRgb) {
   }
 }
 
-// A cut stream decodes to its full size without a box; the library's warning is dropped.
+// Cut streams decode to their full size without a box, and the result says that the data
+// ended early; a stream that lacks only its end marker is whole.
 TEST(ReadJpegFile, TruncatedStreamsDecodeSilently) {
   LUMORA_REQUIRE_TESTDATA();
   for (const char* name : {"jpeg/wuffs/peacock.default.truncated.jpeg",
                            "jpeg/wuffs/peacock.progressive.truncated.jpeg"}) {
     MessageRecorder boxes;
     DibSlot slot;
-    EXPECT_EQ(ReadJpegFile(RealFile(name), slot, kJpegViewer, 24), 1) << name;
+    EXPECT_EQ(ReadJpegFile(RealFile(name), slot, kJpegViewer, 24), kReadDataEndsEarly) << name;
     DibSlot full;
     ASSERT_EQ(ReadJpegFile(RealFile("jpeg/wuffs/peacock.default.jpeg"), full, kJpegViewer, 24), 1);
     EXPECT_EQ(TDib(slot.get(), false).Width(), TDib(full.get(), false).Width());
@@ -196,10 +197,14 @@ TEST(ReadJpegFile, TruncatedStreamsDecodeSilently) {
   f.width = f.height = 64;
   f.samples = PhotoRgb(64, 64);
   std::vector<uint8_t> bytes = EncodeJpeg(f);
-  bytes.resize(bytes.size() / 2);
   MessageRecorder boxes;
+  DibSlot whole;
+  bytes.resize(bytes.size() - 2);
+  EXPECT_EQ(ReadJpegFile(WriteTemp(dir, "no-end.jpg", bytes), whole, kJpegViewer, 24), 1);
+  bytes.resize(bytes.size() / 2);
   DibSlot slot;
-  EXPECT_EQ(ReadJpegFile(WriteTemp(dir, "cut.jpg", bytes), slot, kJpegViewer, 24), 1);
+  EXPECT_EQ(ReadJpegFile(WriteTemp(dir, "cut.jpg", bytes), slot, kJpegViewer, 24),
+            kReadDataEndsEarly);
   EXPECT_EQ(TDib(slot.get(), false).Height(), 64);
   EXPECT_EQ(boxes.count(), 0u);
 }

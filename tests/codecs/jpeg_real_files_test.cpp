@@ -116,7 +116,9 @@ TEST(RealJpegFiles, MatchTheBareLibrary) {
       EXPECT_EQ(boxes.only_text(), kJpegLibraryErrorText);
       continue;
     }
-    ASSERT_EQ(result, 1);
+    // Cut files are decoded as the library completes them, and said to be cut.
+    const bool cut = path.find(".truncated.") != std::string::npos;
+    ASSERT_EQ(result, cut ? kReadDataEndsEarly : 1);
     EXPECT_EQ(boxes.count(), 0u);
     const TDib dib(slot.get(), false);
     ASSERT_TRUE(dib.IsOk());

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
@@ -13,6 +14,7 @@
 #include "tests/convert/movie_builder.h"
 #include "tests/convert/picture.h"
 #include "tests/fixtures/bmp_fixture.h"
+#include "tests/fixtures/bomb_fixture.h"
 #include "tests/fixtures/gif_fixture.h"
 #include "tests/fixtures/jpeg_fixture.h"
 #include "tests/fixtures/movie_fixture.h"
@@ -271,6 +273,107 @@ TEST(Lumoraconv, SameFolderQuestionRefusesWithoutYes) {
     ASSERT_TRUE(WritePngFile(TDib(slot.get(), false), temp.file("pngs/p.png")));
   }
   EXPECT_EQ(RunTool({"-f", "png", "-o", temp.file("pngs"), temp.file("pngs")}, temp).status, 1);
+}
+
+// An output name that is a symbolic link gets a file of its own; where the link pointed is
+// never written. A link among the inputs is overwritten only after the same-folder question.
+TEST(Lumoraconv, OutputLinksAreReplacedNotFollowed) {
+  TempDir temp;
+  fs::create_directories(temp.file("out"));
+  fs::create_directories(temp.file("real"));
+  WritePicture(temp.file("p0.bmp"), 6, 4, 3);
+  WriteAll(temp.file("victim.txt"), {'v'});
+  fs::create_symlink(temp.file("victim.txt"), temp.file("out/p0.bmp"));
+  EXPECT_EQ(RunTool({"-f", "bmp", "-o", temp.file("out"), temp.file("p0.bmp")}, temp).status, 0);
+  EXPECT_FALSE(fs::is_symlink(temp.file("out/p0.bmp")));
+  EXPECT_EQ(ReadAll(temp.file("out/p0.bmp")), ReadAll(temp.file("p0.bmp")));
+  EXPECT_EQ(ReadAll(temp.file("victim.txt")), std::vector<uint8_t>{'v'});
+
+  WritePicture(temp.file("real/r.bmp"), 5, 5, 4);
+  const auto real = ReadAll(temp.file("real/r.bmp"));
+  fs::create_symlink(temp.file("real/r.bmp"), temp.file("out/l.bmp"));
+  const std::vector<std::string> args = {"-f", "bmp", "-o", temp.file("out"),
+                                         temp.file("out/l.bmp")};
+  EXPECT_EQ(RunTool(args, temp).status, 1);
+  EXPECT_TRUE(fs::is_symlink(temp.file("out/l.bmp")));
+  std::vector<std::string> yes = args;
+  yes.insert(yes.begin(), "--yes");
+  EXPECT_EQ(RunTool(yes, temp).status, 0);
+  EXPECT_FALSE(fs::is_symlink(temp.file("out/l.bmp")));
+  EXPECT_EQ(ReadAll(temp.file("out/l.bmp")), real);
+  EXPECT_EQ(ReadAll(temp.file("real/r.bmp")), real);
+}
+
+// A JPEG of `w` x `h` pixels by its header, cut right after its scan header: a few hundred
+// bytes that the library would complete to a whole grey picture.
+std::vector<uint8_t> JpegCutAfterScanHeader(uint16_t w, uint16_t h) {
+  JpegFixture f;
+  f.samples = PhotoRgb(f.width, f.height);
+  std::vector<uint8_t> bytes = EncodeJpeg(f);
+  for (size_t i = 0; i + 9 < bytes.size(); ++i) {
+    if (bytes[i] == 0xFF && bytes[i + 1] == 0xC0) {
+      bytes[i + 5] = static_cast<uint8_t>(h >> 8), bytes[i + 6] = static_cast<uint8_t>(h);
+      bytes[i + 7] = static_cast<uint8_t>(w >> 8), bytes[i + 8] = static_cast<uint8_t>(w);
+    }
+    if (bytes[i] == 0xFF && bytes[i + 1] == 0xDA) {
+      bytes.resize(i + 2 + (size_t{bytes[i + 2]} << 8 | bytes[i + 3]));
+      break;
+    }
+  }
+  return bytes;
+}
+
+// Pictures whose data ends early are not converted unless --keep-partial; a GIF claiming far
+// more pixels than its bytes could fill is refused before it costs memory. The summary line
+// counts each kind, and the status is 1 whenever a file was not converted.
+TEST(Lumoraconv, PartialPicturesAreSkippedUnlessKept) {
+  TempDir temp;
+  fs::create_directories(temp.file("in"));
+  WriteAll(temp.file("in/bomb.gif"), GifBomb(16000, 16000));
+  WriteAll(temp.file("in/cut.jpg"), JpegCutAfterScanHeader(3000, 3000));
+  GifImage half;
+  half.width = 40;
+  half.height = 30;
+  half.min_size = 4;
+  half.codes = LzwEncode(std::vector<uint8_t>(40 * 15, 3), 4);
+  WriteAll(temp.file("in/half.gif"),
+           GifWriter(40, 30).GlobalTable(GifTestPalette(16)).Image(half).Bytes());
+  WritePicture(temp.file("in/whole.bmp"), 6, 4, 3);
+  struct Case {
+    std::vector<std::string> extra;
+    std::vector<std::string> written;
+    std::string summary;
+  } cases[] = {
+      {{}, {"whole.bmp"}, "lumoraconv: 1 converted, 2 skipped as partial, 1 failed\n"},
+      {{"--keep-partial"},
+       {"cut.bmp", "half.bmp", "whole.bmp"},
+       "lumoraconv: 3 converted, 0 skipped as partial, 1 failed\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.summary);
+    fs::remove_all(temp.file("out"));
+    std::vector<std::string> args = {"-f", "bmp", "-o", temp.file("out"), temp.file("in")};
+    args.insert(args.begin(), c.extra.begin(), c.extra.end());
+    const Outcome r = RunTool(args, temp);
+    EXPECT_EQ(r.status, 1);
+    std::vector<std::string> written;
+    for (const auto& e : fs::directory_iterator(temp.file("out")))
+      written.push_back(e.path().filename().string());
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, c.written);
+    EXPECT_NE(r.err.find("Error!!: メモリが確保出来ません!!\nlumoraconv: not converted: " +
+                         temp.file("in/bomb.gif")),
+              std::string::npos)
+        << r.err;
+    const bool kept = !c.extra.empty();
+    for (const char* name : {"in/cut.jpg", "in/half.gif"}) {
+      const std::string line = "lumoraconv: not converted, data ends early: " + temp.file(name);
+      EXPECT_EQ(r.err.find(line) != std::string::npos, !kept) << r.err;
+    }
+    EXPECT_TRUE(r.err.ends_with(c.summary)) << r.err;
+  }
+  EXPECT_EQ(RunTool({"-f", "bmp", "-o", temp.file("out"), temp.file("in/whole.bmp")}, temp).status,
+            0);
 }
 
 TEST(Lumoraconv, ExitStatusesAndMessages) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "gifdecode/picdecode.h"
 #include "platform/message_box.h"
 #include "platform/pixel_limit.h"
@@ -152,11 +154,37 @@ TEST(GifDecode, SurplusAndMissingPixelsOfAPlainImage) {
   image.width = 3;
   image.height = 2;
   image.codes = LzwEncode({1, 2, 3, 1, 2, 3, 3, 3, 3, 3}, 2);  // four too many
-  EXPECT_EQ(DecodeGifBytes(OneImageFile(image, 4)).pixels,
-            (std::vector<uint8_t>{1, 2, 3, 1, 2, 3}));
-  image.codes = LzwEncode({1, 2, 3, 1}, 2);  // two missing stay 0
-  EXPECT_EQ(DecodeGifBytes(OneImageFile(image, 4)).pixels,
-            (std::vector<uint8_t>{1, 2, 3, 1, 0, 0}));
+  const GifPicture surplus = DecodeGifBytes(OneImageFile(image, 4));
+  EXPECT_EQ(surplus.pixels, (std::vector<uint8_t>{1, 2, 3, 1, 2, 3}));
+  EXPECT_EQ(surplus.result, 1);
+  image.codes = LzwEncode({1, 2, 3, 1}, 2);  // two missing stay 0, and the result says so
+  const GifPicture missing = DecodeGifBytes(OneImageFile(image, 4));
+  EXPECT_EQ(missing.pixels, (std::vector<uint8_t>{1, 2, 3, 1, 0, 0}));
+  EXPECT_EQ(missing.result, PICDECODE_DATA_ENDS_EARLY);
+}
+
+// Data that stops after half the rows: the rows decoded are there, the rest zero, no box; the
+// exact rows of the picture, plain or interlaced, are whole.
+TEST(GifDecode, DataEndingBeforeTheLastRowIsTold) {
+  for (const bool interlaced : {false, true}) {
+    SCOPED_TRACE(interlaced);
+    GifImage image = PlainImage(40, 30, 16);
+    image.interlaced = interlaced;
+    EXPECT_EQ(DecodeGifBytes(OneImageFile(image)).result, 1);
+    const std::vector<uint8_t> stored =
+        interlaced ? GifInterlaceRows(image.pixels, 40, 30) : image.pixels;
+    image.codes = LzwEncode(std::vector<uint8_t>(stored.begin(), stored.begin() + 40 * 15), 4);
+    image.min_size = 4;
+    MessageRecorder boxes;
+    const GifPicture half = DecodeGifBytes(OneImageFile(image), 0);
+    EXPECT_EQ(half.result, PICDECODE_DATA_ENDS_EARLY);
+    EXPECT_EQ(boxes.count(), 0u);
+    if (!interlaced) {
+      EXPECT_TRUE(
+          std::equal(half.pixels.begin(), half.pixels.begin() + 40 * 15, image.pixels.begin()));
+      EXPECT_EQ(std::count(half.pixels.begin() + 40 * 15, half.pixels.end(), 0), 40 * 15);
+    }
+  }
 }
 
 TEST(GifDecode, TheLastOfSeveralImagesWins) {
@@ -312,6 +340,35 @@ TEST(GifDecode, HugeImageIsRefusedAsOutOfMemory) {
   MessageRecorder boxes;
   EXPECT_EQ(DecodeGifBytes(OneImageFile(image, 4)).result, 101);
   EXPECT_EQ(boxes.only_text(), kNoMemory);
+}
+
+// An image claiming more pixels than the rest of its file could fill is refused before its
+// block is allocated (a code yields at most 4097 pixels and takes at least min size + 1 bits);
+// a huge picture whose data suffices is decoded.
+TEST(GifDecode, PictureLargerThanItsDataCouldFillIsRefusedBeforeAllocation) {
+  struct Counted {
+    size_t bytes = 0;
+  } counted;
+  const LmBlockGate gate{[](void* c, size_t n) { static_cast<Counted*>(c)->bytes += n; },
+                         [](void*, size_t) {}, &counted};
+  const LmBlockGate* previous = lm_block_set_thread_gate(&gate);
+  MessageRecorder boxes;
+  GifImage bomb;
+  bomb.width = 16000;
+  bomb.height = 16000;
+  bomb.codes = LzwEncode({0}, 2);
+  EXPECT_EQ(DecodeGifBytes(OneImageFile(bomb, 4)).result, 101);
+  EXPECT_EQ(boxes.only_text(), kNoMemory);
+  EXPECT_EQ(counted.bytes, 0u);
+  GifImage flat;
+  flat.width = 4000;
+  flat.height = 3000;
+  flat.pixels.assign(size_t{4000} * 3000, 1);
+  flat.lzw.clear_when_full = false;
+  const GifPicture pic = DecodeGifBytes(OneImageFile(flat, 4));
+  EXPECT_EQ(pic.result, 1);
+  EXPECT_GE(counted.bytes, size_t{4000} * 3000);
+  lm_block_set_thread_gate(previous);
 }
 
 // The pixel limit: one pixel more than allowed is refused as out of memory, in both modes.

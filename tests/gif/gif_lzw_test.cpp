@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <random>
 
+#include "gifdecode/picdecode.h"
 #include "tests/fixtures/gif_fixture.h"
 #include "tests/gif/gif_test_util.h"
 #include "tests/support/message_recorder.h"
@@ -107,7 +108,7 @@ TEST(GifLzw, CodesTheTableCannotKnowStopTheImage) {
   for (const Case& c : cases) {
     MessageRecorder boxes;
     const GifPicture pic = DecodeGifBytes(FileWithCodes(3, 2, c.codes));
-    EXPECT_EQ(pic.result, 1) << c.name;
+    EXPECT_EQ(pic.result, PICDECODE_DATA_ENDS_EARLY) << c.name;
     EXPECT_EQ(pic.pixels, c.pixels) << c.name;
     EXPECT_EQ(boxes.count(), 0u) << c.name;
   }
@@ -128,7 +129,7 @@ TEST(GifLzw, AfterABadCodeTheRestOfTheImageDataIsSkipped) {
   after.pixels = {3, 3};
   const auto file = GifWriter(3, 2).GlobalTable(GifTestPalette(4)).Image(bad).Bytes();
   const GifPicture alone = DecodeGifBytes(file);
-  EXPECT_EQ(alone.result, 1);
+  EXPECT_EQ(alone.result, PICDECODE_DATA_ENDS_EARLY);
   EXPECT_EQ(alone.pixels, (std::vector<uint8_t>{1, 2, 3, 0, 0, 0}));
   const auto two = GifWriter(3, 2).GlobalTable(GifTestPalette(4)).Image(bad).Image(after).Bytes();
   EXPECT_EQ(DecodeGifBytes(two).pixels, after.pixels);
@@ -215,7 +216,8 @@ TEST(GifLzw, TruncatedAndDamagedFilesFailCleanly) {
     for (int k = 0; k < 1 + round % 8; k++)
       damaged[13 + rng() % (damaged.size() - 13)] = static_cast<uint8_t>(rng());
     const int result = DecodeGifBytes(damaged).result;
-    EXPECT_TRUE(result == 0 || result == 1 || result == 2 || result == 101 || result == 202)
+    EXPECT_TRUE(result == 0 || result == 1 || result == 2 || result == PICDECODE_DATA_ENDS_EARLY ||
+                result == 101 || result == 202)
         << round << " gave " << result;
   }
   testing::internal::GetCapturedStdout();
@@ -236,7 +238,8 @@ TEST(GifLzw, FuzzCorpusDecodesCleanly) {
   testing::internal::CaptureStdout();
   for (const auto& entry : fs::directory_iterator(dir)) {
     const int result = DecodeGifFile(entry.path().string()).result;
-    EXPECT_TRUE(result == 0 || result == 1 || result == 2 || result == 101 || result == 202)
+    EXPECT_TRUE(result == 0 || result == 1 || result == 2 || result == PICDECODE_DATA_ENDS_EARLY ||
+                result == 101 || result == 202)
         << entry.path() << " gave " << result;
     files++;
   }
@@ -310,13 +313,16 @@ std::vector<unsigned> RowOrder(unsigned height, bool interlaced, size_t rows_wan
 
 // A plain decoder of one code stream through a stack, byte by byte: what the decoder's fast
 // ways must give, whatever the stream.
+// `placed` counts the bytes that landed in the picture, repeated rows included.
 std::vector<uint8_t> ReferenceDecode(const std::vector<uint8_t>& packed, unsigned min_size,
-                                     unsigned width, unsigned height, bool interlaced) {
+                                     unsigned width, unsigned height, bool interlaced,
+                                     size_t* placed = nullptr) {
   std::vector<uint8_t> out(size_t{width} * height, 0);
   const std::vector<unsigned> order = RowOrder(height, interlaced, packed.size() * 8 / width + 2);
   size_t row = 0, col = 0;
   auto put = [&](uint8_t byte) {
     if (width == 0 || row >= order.size()) return;
+    if (placed) ++*placed;
     out[size_t{order[row]} * width + col] = byte;
     if (++col == width) col = 0, row++;
   };
@@ -412,8 +418,12 @@ TEST(GifLzw, AnyCodeStreamGivesWhatAPlainDecoderGives) {
         const GifPicture pic = DecodeGifBytes(file);
         SCOPED_TRACE(testing::Message() << width << "x" << height << " interlaced " << interlaced
                                         << " min " << min_size << " round " << round);
-        ASSERT_EQ(pic.result, 1);
-        EXPECT_EQ(pic.pixels, ReferenceDecode(*image.codes, min_size, width, height, interlaced));
+        size_t placed = 0;
+        const std::vector<uint8_t> expected =
+            ReferenceDecode(*image.codes, min_size, width, height, interlaced, &placed);
+        // A stream that ends before the last pixel says so.
+        ASSERT_EQ(pic.result, placed >= size_t{width} * height ? 1 : PICDECODE_DATA_ENDS_EARLY);
+        EXPECT_EQ(pic.pixels, expected);
         EXPECT_TRUE(pic.padding_zero);
       }
     }

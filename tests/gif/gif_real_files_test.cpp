@@ -10,6 +10,7 @@
 #include <map>
 #include <sstream>
 
+#include "gifdecode/picdecode.h"
 #include "tests/gif/gif_test_util.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/test_files.h"
@@ -117,11 +118,15 @@ TEST(GifRealFiles, PygifSuiteWhereOurSemanticsMatch) {
   LUMORA_REQUIRE_TESTDATA();
   const fs::path dir = TestDataDir() / "images/gif/pygif";
   // Where our results differ from the suite's: it expects a decoder to refuse these (ours
-  // decodes what it can, a bad code leaving the rest black), and it shows an empty screen for
-  // files without images, which give 2 here. max-codes.gif (code size 11) is compared.
-  const std::map<std::string, int> differing = {
-      {"invalid-code.gif", 1}, {"invalid-colors.gif", 1}, {"overflow-codes.gif", 1},
-      {"plain-text.gif", 1},   {"zero-size.gif", 2},      {"no-data.gif", 2}};
+  // decodes what it can, a bad code leaving the rest black and saying that the data ended
+  // early), and it shows an empty screen for files without images, which give 2 here.
+  // max-codes.gif (code size 11) is compared.
+  const std::map<std::string, int> differing = {{"invalid-code.gif", PICDECODE_DATA_ENDS_EARLY},
+                                                {"invalid-colors.gif", 1},
+                                                {"overflow-codes.gif", 1},
+                                                {"plain-text.gif", 1},
+                                                {"zero-size.gif", 2},
+                                                {"no-data.gif", 2}};
   int compared = 0;
   for (const auto& entry : fs::directory_iterator(dir / "expected")) {
     if (entry.path().extension() != ".conf") continue;
@@ -134,7 +139,7 @@ TEST(GifRealFiles, PygifSuiteWhereOurSemanticsMatch) {
     testing::internal::GetCapturedStdout();
     if (differing.count(input)) {
       EXPECT_EQ(pic.result, differing.at(input));
-      EXPECT_EQ(pic.has_block, pic.result == 1);
+      EXPECT_EQ(pic.has_block, pic.result != 2);
       continue;
     }
     EXPECT_FALSE(conf["config.frames"].empty());

@@ -199,6 +199,25 @@ TEST_F(ViewerTest, GifOpensThroughTheLibrary) {
   EXPECT_EQ(view()->Document().ImageHeight(), 6);
 }
 
+// A GIF whose data stops after half its rows is shown at its full size with the rows decoded.
+TEST_F(ViewerTest, PartialGifIsShownAsDecoded) {
+  if (!LoadGifLibrary(LUMORA_BIN_DIR)) GTEST_SKIP() << "libpicdecode.so not built";
+  GifImage half;
+  half.width = 40;
+  half.height = 30;
+  half.min_size = 2;
+  half.codes = LzwEncode(std::vector<uint8_t>(40 * 15, 3), 2);
+  WriteAll(dir_.file("half.gif"),
+           GifWriter(40, 30).GlobalTable(GifTestPalette(4)).Image(half).Bytes());
+  view()->OpenImageFile(dir_.file("half.gif"));
+  ASSERT_NE(view()->CurrentDib(), nullptr);
+  EXPECT_EQ(view()->Document().ImageWidth(), 40);
+  EXPECT_EQ(view()->Document().ImageHeight(), 30);
+  EXPECT_EQ(view()->CurrentDib()->Row(0)[0], 3);   // the top row, decoded
+  EXPECT_EQ(view()->CurrentDib()->Row(29)[0], 0);  // the bottom row, never reached
+  EXPECT_EQ(boxes_.count(), 0u);
+}
+
 TEST_F(ViewerTest, PaletteScreensGetTrueColourReducedOnce) {
   ScreenBitsPerPixel = 8;
   view()->OpenImageFile(Write("t.bmp", Gradient(30, 20), "BMP"));

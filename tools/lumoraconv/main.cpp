@@ -88,6 +88,14 @@ class ToolGauge : public ConversionGauge {
     ++totals_.written;
     if (report_) report_->Written(path);
   }
+  void FilePartial(const std::string& path) override {
+    const std::string line = "lumoraconv: not converted, data ends early: " + path;
+    progress_.Line(line);
+    if (report_) {
+      report_->Message(line);
+      report_->Failed();
+    }
+  }
 
  private:
   ProgressLine& progress_;
@@ -184,6 +192,7 @@ int Convert(const ToolArgs& args) {
   options.ResizeRate = args.resize.value_or(100);
   options.ResizeFilter = args.filter;
   options.KeepOrientation = args.keep_orientation;
+  options.KeepPartial = args.keep_partial;
   options.OutputDir = out_dir;
   options.ProgramDir = program_dir;
 
@@ -216,7 +225,8 @@ int Convert(const ToolArgs& args) {
   const size_t workers = WorkerCount(args.jobs, plan.tasks.size());
   // Cores the workers leave free go to the resize of each picture.
   options.ResizeThreads = std::max(1u, std::thread::hardware_concurrency() / unsigned(workers));
-  const int failures = RunInParallel(options, plan.tasks, workers, hooks);
+  if (args.max_memory) hooks.memory_budget = static_cast<size_t>(*args.max_memory) << 20;
+  const ParallelOutcome outcome = RunInParallel(options, plan.tasks, workers, hooks);
   std::signal(SIGINT, SIG_DFL);
   std::signal(SIGTERM, SIG_DFL);
   progress.Finish();
@@ -227,10 +237,12 @@ int Convert(const ToolArgs& args) {
     return kExitFailed;
   }
   if (!args.quiet) {
-    std::cerr << "lumoraconv: " << totals.written.load() << " pictures written, " << failures
-              << " failures" << (cancelled ? ", cancelled" : "") << "\n";
+    std::cerr << "lumoraconv: " << totals.written.load() << " converted, " << outcome.partials
+              << " skipped as partial, " << outcome.failures << " failed"
+              << (cancelled ? ", cancelled" : "") << "\n";
   }
-  return failures == 0 && !cancelled ? kExitOk : kExitFailed;
+  const bool all = outcome.failures == 0 && outcome.partials == 0 && !cancelled;
+  return all ? kExitOk : kExitFailed;
 }
 
 // --frames: each input's frames, one after another.

@@ -104,6 +104,12 @@ std::optional<int> ParseToolArgs(int argc, const char* const* argv, ToolArgs& ar
   app.add_option("--max-pixels", args.max_pixels,
                  "refuse pictures of more pixels than N (default: the settings, 268435456)")
       ->check(CLI::PositiveNumber);
+  app.add_option("--max-memory", args.max_memory,
+                 "jobs wait while their pictures would hold more than MB megabytes at once\n"
+                 "(default: half the physical memory; a picture alone always converts)")
+      ->check(CLI::PositiveNumber);
+  app.add_flag("--keep-partial", args.keep_partial,
+               "write pictures whose data ends early as decoded (default: not converted)");
   app.add_flag("--keep-orientation", args.keep_orientation,
                "keep JPEG pixels as stored instead of turning them by their EXIF orientation");
   app.add_flag("-q,--quiet", args.quiet, "no progress and no summary");

@@ -33,6 +33,8 @@ struct ToolArgs {
   std::optional<int> border[6];        // RLO RHI GLO GHI BLO BHI
   int jobs = 0;                        // 0: one per core
   std::optional<uint64_t> max_pixels;  // --max-pixels: over the settings' "MaxPixels"
+  std::optional<uint64_t> max_memory;  // --max-memory MB: what the jobs' pictures may hold
+  bool keep_partial = false;           // --keep-partial: write pictures whose data ends early
   bool quiet = false;
   bool keep_orientation = false;
   bool yes = false;
