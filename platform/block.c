@@ -31,6 +31,7 @@ struct LmBlock {
 
 static _Atomic size_t block_limit = (size_t)2 << 30;
 static _Thread_local const LmBlockGate* thread_gate = NULL;
+static _Atomic size_t bytes_allocated = 0;
 
 struct span {
   unsigned char* start;
@@ -93,6 +94,7 @@ LmHandle lm_block_alloc(size_t size) {
   }
   b->size = size;
   b->gate = gate;
+  atomic_fetch_add(&bytes_allocated, size);
   return b;
 }
 
@@ -130,4 +132,8 @@ const LmBlockGate* lm_block_set_thread_gate(const LmBlockGate* gate) {
   const LmBlockGate* previous = thread_gate;
   thread_gate = gate;
   return previous;
+}
+
+size_t lm_block_bytes_allocated(void) {
+  return atomic_load(&bytes_allocated);
 }

@@ -31,6 +31,10 @@ typedef struct LmBlockGate {
   void* context;
 } LmBlockGate;
 
+/* Bytes of all blocks allocated so far in the process, freed or not: lets tests see whether a
+ * read allocated its picture. */
+size_t lm_block_bytes_allocated(void);
+
 /* Sets the calling thread's gate (NULL: none); returns the previous one. */
 const LmBlockGate* lm_block_set_thread_gate(const LmBlockGate* gate);
 

@@ -392,7 +392,7 @@ TEST(ParallelRun, TheTextCountsFinishedFilesAsTheGaugeDoes) {
   ParallelHooks hooks;
   hooks.make_gauge = [&](size_t) { return std::make_unique<Gauge>(finished, ahead, texts); };
   hooks.file_done = [&](const PlannedFile&) { ++finished; };
-  EXPECT_EQ(RunInParallel(options, GroupByOutput(files, 0), 4, hooks), 0);
+  EXPECT_EQ(RunInParallel(options, GroupByOutput(files, 0), 4, hooks).failures, 0);
   EXPECT_EQ(finished.load(), 12);
   EXPECT_EQ(texts.load(), 12);
   EXPECT_EQ(ahead.load(), 0);

@@ -1,6 +1,8 @@
 // The early read of the command-line file: handed over once when nothing speaks against it,
 // dropped (without a box) whenever the open must read the file itself.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 
 #include <cstring>
 #include <optional>
@@ -9,10 +11,13 @@
 #include "image/jpeg_file.h"
 #include "platform/block.h"
 #include "platform/pixel_limit.h"
+#include "platform/profile.h"
+#include "settings/settings_keys.h"
 #include "tests/fixtures/jpeg_fixture.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/test_files.h"
 #include "viewer/early_read.h"
+#include "viewer/early_start.h"
 
 namespace {
 
@@ -124,6 +129,76 @@ TEST(EarlyRead, TellsTheShownSizeOfTheFileItReads) {
   EarlyRead failed;
   failed.Start(bad);
   EXPECT_FALSE(failed.ShownSize(bad));
+}
+
+// A socket where the hand-over looks for the running copy of `class_name`, listening while it
+// lives.
+class ListeningCopy {
+ public:
+  ListeningCopy(const std::string& folder, const std::string& class_name) {
+    path_ = folder + "/" + class_name + "." + std::to_string(getuid()) + ".4000000";
+    fd_ = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path_.c_str(), sizeof address.sun_path - 1);
+    ok_ = bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+          listen(fd_, 4) == 0;
+  }
+  ~ListeningCopy() {
+    close(fd_);
+    unlink(path_.c_str());
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+  bool ok_ = false;
+};
+
+// The read starts only once the settings are known: a lowered "MaxPixels" refuses the photo
+// before its block is allocated, and a copy that hands its file to a running one (its
+// "FilerUse" on, another copy listening) never reads it.
+TEST(EarlyRead, StartsOnlyWithTheSettingsAndNotToHandOver) {
+  TempDir dir;
+  const std::string path = PhotoJpeg(dir, "a.jpg");
+  const std::string ini = dir.file("lumora32.ini");
+  const std::string runtime = dir.file("run");
+  std::filesystem::create_directory(runtime);
+  const char* old_runtime = std::getenv("XDG_RUNTIME_DIR");
+  const std::string kept = old_runtime ? old_runtime : "";
+  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  const uint64_t old_limit = lm_max_pixels();
+  {
+    ASSERT_TRUE(
+        WritePrivateProfileString(ini::kSectionEnvironment, ini::kKeyMaxPixels, "1000", ini));
+    EarlyRead read;
+    const size_t before = lm_block_bytes_allocated();
+    EXPECT_TRUE(StartEarlyRead(read, path, ini, "lumora32Window"));
+    EXPECT_FALSE(read.Take(path, 24));
+    EXPECT_LT(lm_block_bytes_allocated() - before, size_t{64} * 48);
+  }
+  ASSERT_TRUE(WritePrivateProfileString(ini::kSectionEnvironment, ini::kKeyMaxPixels, {}, ini));
+  {
+    ListeningCopy running(runtime, "lumora32window");
+    ASSERT_TRUE(running.ok());
+    EXPECT_TRUE(AnotherCopyListens("lumora32Window"));
+    EXPECT_FALSE(AnotherCopyListens("otherWindow"));
+    EarlyRead handing;
+    EXPECT_FALSE(StartEarlyRead(handing, path, ini, "lumora32Window"));
+    EXPECT_FALSE(handing.ShownSize(path));
+    ASSERT_TRUE(WritePrivateProfileString(ini::kSectionSlideShow, ini::kKeyFilerLink, "0", ini));
+    EarlyRead alone;
+    EXPECT_TRUE(StartEarlyRead(alone, path, ini, "lumora32Window"));
+    EXPECT_TRUE(alone.Take(path, 24));
+  }
+  EXPECT_FALSE(AnotherCopyListens("lumora32Window"));
+  lm_set_max_pixels(old_limit);
+  if (old_runtime) {
+    setenv("XDG_RUNTIME_DIR", kept.c_str(), 1);
+  } else {
+    unsetenv("XDG_RUNTIME_DIR");
+  }
 }
 
 }  // namespace
