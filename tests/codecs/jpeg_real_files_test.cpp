@@ -139,7 +139,8 @@ TEST(FuzzSeeds, ReadOrFailCleanly) {
   for (const std::string& path : jpegs)
     for (int mode : {kJpegViewer, kJpegConverter}) {
       DibSlot slot;
-      EXPECT_EQ(ReadJpegFile(path, slot, mode, 8), 1) << path;
+      const bool cut = path.find("truncated") != std::string::npos;
+      EXPECT_EQ(ReadJpegFile(path, slot, mode, 8), cut ? kReadDataEndsEarly : 1) << path;
     }
   for (const std::string& path : pcds)
     for (int size = 0; size < 3; ++size) {
