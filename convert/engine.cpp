@@ -25,6 +25,7 @@
 #include "movie/cast_list.h"
 #include "movie/movie_search.h"
 #include "platform/message_box.h"
+#include "platform/translate.h"
 
 namespace {
 
@@ -201,7 +202,7 @@ bool ConversionEngine::ConvertFile(const std::string& in, const std::string& out
 
 void ConversionEngine::ConvertStill(InputKind kind, const std::string& in, const std::string& out,
                                     const std::string& shown, int k, int n) {
-  Text(Format(convert_text::kConvertingItemFormat, shown.c_str(), k + 1, n));
+  Text(Format(Tr(convert_text::kConvertingItemFormat), shown.c_str(), k + 1, n));
   DibSlot handle;
   ResizedSize target;
   const int result = ReadStill(kind, in, handle, options_, target);
@@ -298,7 +299,7 @@ void ConversionEngine::ConvertMovieFile(const std::string& in, const std::string
   const std::string folder = StripExtension(out);
   if (!MakeFolder(folder)) return Failed(in);
   Gauge(0);
-  Text(Format(convert_text::kConvertingMovieFormat, in.c_str()));
+  Text(Format(Tr(convert_text::kConvertingMovieFormat), in.c_str()));
   MovieFile file;
   CastBitmapList list;
   if (OpenCastList(in, file, list, false, SizeFilter(options_.Settings)) != mvOk) return Failed(in);
@@ -308,7 +309,7 @@ void ConversionEngine::ConvertMovieFile(const std::string& in, const std::string
 void ConversionEngine::ConvertProjector(const std::string& in, const std::string& out) {
   MovieFile file;
   if (!file.Open(in)) {
-    lm_message_box(Format(kCantOpenFormat, in.c_str()).c_str(), convert_text::kErrorBangCaption,
+    lm_message_box(Format(Tr(kCantOpenFormat), in.c_str()).c_str(), convert_text::kErrorBangCaption,
                    LM_MB_OK | LM_MB_ICONWARNING);
     return Failed(in);
   }
@@ -331,7 +332,7 @@ int ConversionEngine::ConvertMovieAt(const std::string& in, MovieFile& file,
     return 0;
   }
   Gauge(0);
-  Text(Format(convert_text::kConvertingMovieFormat, in.c_str()));
+  Text(Format(Tr(convert_text::kConvertingMovieFormat), in.c_str()));
   if (!file.Seek(start)) return 0;
   CastBitmapList list;
   const int r = ReadCastList(in, file, list, true, SizeFilter(options_.Settings));
@@ -398,7 +399,7 @@ int ConversionEngine::ConvertMembers(const std::string& in, MovieFile& file,
       Failed(in);
     }
     Gauge((i + 1) * 100 / count);
-    Text(Format(convert_text::kConvertingItemFormat, in.c_str(), i + 1, count));
+    Text(Format(Tr(convert_text::kConvertingItemFormat), in.c_str(), i + 1, count));
     Pump();
     if (Cancelled()) break;
   }

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include "platform/message_box.h"
+#include "platform/ui_language.h"
 
 static const char kCaption[] = "Error!!";
 static const char kCantOpenFormat[] = "can't open %s\n";
@@ -15,6 +16,7 @@ static const char kBadCodeSizeFormat[] = "Bad code size %d\n";
 enum { kBoxFlags = LM_MB_ICONEXCLAMATION | LM_MB_OK };
 
 static void show_with_path(const char* format, const char* path) {
+  format = lm_translate(format);
   const int length = snprintf(NULL, 0, format, path);
   char* text = length >= 0 ? malloc((size_t)length + 1) : NULL;
   if (!text) {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/translate.h"
+
 // Every producer that cannot allocate its block (AllocDib, the JPEG and Photo CD readers).
 inline constexpr char kMemoryErrorText[] = "メモリが確保出来ません!!";
 inline constexpr char kMemoryErrorCaption[] = "Error!!";
@@ -31,9 +33,9 @@ inline constexpr char kPcdCaption[] = "Error!!";
 inline constexpr char kUnsupportedDepthText[] = "この色数はサポートしていません";
 inline constexpr char kUnsupportedDepthCaption[] = "エラー";
 
-// A format with one "%s", the path in its place.
+// A format with one "%s", in the user's language, the path in its place.
 inline std::string FormatWithPath(const char* format, const std::string& path) {
-  std::string text(format);
+  std::string text(Tr(format));
   text.replace(text.find("%s"), 2, path);
   return text;
 }

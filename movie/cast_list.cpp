@@ -9,6 +9,7 @@
 #include "movie/afterburner.h"
 #include "movie/movie_texts.h"
 #include "platform/message_box.h"
+#include "platform/translate.h"
 
 std::atomic<int> MovieBigEndian{1};
 std::atomic<uint16_t> CastMinWidth{250};
@@ -370,7 +371,7 @@ int ReportMovieError(int code, const std::string& path, bool quiet) {
   if (quiet) return code;
   std::string text;
   auto with_path = [&](const char* format) {
-    const std::string f = format;
+    const std::string f = Tr(format);
     const size_t at = f.find("%s");
     return f.substr(0, at) + path + f.substr(at + 2);
   };

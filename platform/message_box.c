@@ -5,6 +5,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "platform/ui_language.h"
+
 /* Guards the handler and its context only: the handler is called without it, so that a box
  * shown on one thread never waits for a box another thread is showing. */
 static pthread_mutex_t box_lock = PTHREAD_MUTEX_INITIALIZER;
@@ -43,6 +45,8 @@ int lm_message_box(const char* text, const char* caption, unsigned flags) {
     thread_muted_count++;
     return default_answer(flags);
   }
+  text = lm_translate(text ? text : "");
+  caption = lm_translate(caption ? caption : "");
   char* noted = noted_text(text);
   const int answer = show_box(noted ? noted : text, caption, flags);
   free(noted);

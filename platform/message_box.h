@@ -25,14 +25,16 @@ enum {
 /* Pressed buttons. */
 enum { LM_IDOK = 1, LM_IDCANCEL = 2, LM_IDYES = 6, LM_IDNO = 7 };
 
-/* Text and caption are UTF-8. Returns the pressed button. */
+/* Text and caption are UTF-8, in the user's language. Returns the pressed button. */
 typedef int (*LmMessageHandler)(void* context, const char* text, const char* caption,
                                 unsigned flags);
 
-/* Shows a box through the installed handler. Without one, prints "caption: text" to stderr
- * and answers with the first button (OK or Yes). The handler is called on the asking thread
- * and without any lock of the service: boxes asked for on several threads at once reach it at
- * once, and a handler that shows them one at a time does so itself. */
+/* Shows a box through the installed handler, text and caption put in the user's language first
+ * (lm_translate: a text made from a format needs its format translated before). Without a
+ * handler, prints "caption: text" to stderr and answers with the first button (OK or Yes). The
+ * handler is called on the asking thread and without any lock of the service: boxes asked for
+ * on several threads at once reach it at once, and a handler that shows them one at a time does
+ * so itself. */
 int lm_message_box(const char* text, const char* caption, unsigned flags);
 
 /* Installs a handler (NULL restores the default); returns the previous one. */

@@ -4,7 +4,10 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include "platform/translate.h"
+
 QTranslator* InstallQtTranslations(const QString& folder) {
+  if (!UiIsJapanese()) return nullptr;
   const QString dir =
       folder.isEmpty() ? QLibraryInfo::path(QLibraryInfo::TranslationsPath) : folder;
   // Owned by the application, so that the texts stay for as long as it runs.

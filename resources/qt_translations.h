@@ -6,6 +6,6 @@
 class QTranslator;
 
 // Installs Qt's Japanese translations from `folder` (Qt's translations folder when empty) into
-// the running application, which owns them. Returns null, and Qt keeps its English texts, when
-// they are missing.
+// the running application, which owns them, when the user's language is Japanese. Returns null,
+// and Qt keeps its English texts, under another language or when they are missing.
 QTranslator* InstallQtTranslations(const QString& folder = QString());

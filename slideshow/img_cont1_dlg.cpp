@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "resources/ui_text.h"
 #include "slideshow/browse_messages.h"
 
 namespace {
@@ -87,11 +88,10 @@ struct DialogUnits {
 class NumberPromptDialog : public QDialog {
  public:
   NumberPromptDialog(QWidget* parent, int32_t count) : QDialog(parent) {
-    setWindowTitle(QString::fromUtf8(kPromptTitle));
+    setWindowTitle(QTr(kPromptTitle));
     auto* layout = new QVBoxLayout(this);
     // "%s（１－%ld）": the count in ASCII digits between full-width characters.
-    layout->addWidget(new QLabel(
-        QString::fromUtf8("%1（１－%2）").arg(QString::fromUtf8(kPromptLabel)).arg(count)));
+    layout->addWidget(new QLabel(QTr("%1（１－%2）").arg(QTr(kPromptLabel)).arg(count)));
     edit_ = new QLineEdit;
     edit_->setObjectName("number");
     edit_->setMaxLength(kPromptDigits);
@@ -132,7 +132,7 @@ TImgCont1Dlg::TImgCont1Dlg(QWidget* parent, const char* resource, int32_t* nav_c
   setObjectName(QString::fromLatin1(resource));
   if (nav_command) *nav_command = navNone;
   setModal(false);
-  setWindowTitle(QString::fromUtf8(kCaption));
+  setWindowTitle(QTr(kCaption));
   setFont(DialogFont());
   BuildControls();
 }
@@ -167,7 +167,7 @@ void TImgCont1Dlg::BuildControls() {
   const DialogUnits du(font());
   setFixedSize(std::max(du.X(kDialogWidthDlu), CaptionRoom(*this, count_)), du.Y(kDialogHeightDlu));
   for (const ControlLayout& c : kControls) {
-    auto* button = new QPushButton(QString::fromUtf8(c.text), this);
+    auto* button = new QPushButton(QTr(c.text), this);
     button->setObjectName(QString::number(c.id));
     button->setGeometry(du.X(c.x), du.Y(c.y), du.X(c.w), du.Y(c.h));
     switch (c.id) {

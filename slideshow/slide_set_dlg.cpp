@@ -10,6 +10,7 @@
 #include "image/picture_folder.h"
 #include "platform/message_box.h"
 #include "platform/path_split.h"
+#include "resources/ui_text.h"
 #include "settings/gui/centre_on_desktop.h"
 #include "settings/gui/dialog_layout.h"
 #include "settings/numbered_list.h"
@@ -115,7 +116,7 @@ TSlideSetDlg::TSlideSetDlg(QWidget* parent, const char* resource, TViewSettings*
       browser_(browser),
       gif_bound_(gif_bound) {
   setObjectName(QString::fromLatin1(resource));
-  setWindowTitle(QString::fromUtf8(kSlideSetCaption));
+  setWindowTitle(QTr(kSlideSetCaption));
   setFont(GothicDialogFont());
   BuildControls();
   SetupFromSettings();
@@ -169,7 +170,7 @@ void TSlideSetDlg::SetupFromSettings() {
   const std::vector<std::string> files = ReadNumberedList(ini_, ini::kSectionFileList);
   for (const std::string& f : files) list_->addItem(QString::fromStdString(f));
   next_key_ = static_cast<int>(files.size()) + 1;
-  for (const char* item : kSlideSetEffects) effect_->addItem(QString::fromUtf8(item));
+  for (const char* item : kSlideSetEffects) effect_->addItem(QTr(item));
   const int effect = copy_.EffectMode;
   effect_->setCurrentIndex(effect >= 0 && effect < effect_->count() ? effect : -1);
 }

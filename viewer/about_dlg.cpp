@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "resources/pictures.h"
+#include "resources/ui_text.h"
 #include "settings/gui/centre_on_desktop.h"
 #include "viewer/viewer_texts.h"
 
@@ -83,10 +84,10 @@ bool ProjectRCVersion::GetString(const char* key, const char*& text) const {
 
 NesbarAboutDlg::NesbarAboutDlg(QWidget* parent, const char* resource)
     : QDialog(parent), resource_(resource) {
-  setWindowTitle(QString::fromUtf8(kAboutCaption));
+  setWindowTitle(QTr(kAboutCaption));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);
-  QFont font(QString::fromUtf8(kAboutFontFamily), 10);
+  QFont font(QTr(kAboutFontFamily), 10);
   setFont(font);
   const QFontMetrics fm(font);
   const DialogUnits du{fm.averageCharWidth() / 4.0, fm.height() / 8.0};

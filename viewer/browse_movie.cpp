@@ -8,6 +8,7 @@
 #include "movie/cast_list.h"
 #include "movie/movie_search.h"
 #include "platform/tick.h"
+#include "platform/translate.h"
 #include "settings/view_settings.h"
 #include "slideshow/img_cont1_dlg.h"
 #include "viewer/browse_entry.h"
@@ -28,7 +29,7 @@ class MovieHost : public DialogBrowseHost {
       : DialogBrowseHost(s, v), caption_path_(path), file_(file), list_(list) {}
 
   bool ShowItem(int32_t index, bool dialog_shown) override {
-    if (dialog_shown) SetCaption(kShowingCaption);
+    if (dialog_shown) SetCaption(Tr(kShowingCaption));
     DibSlot member;
     std::vector<uint8_t> alpha;
     {

@@ -13,6 +13,7 @@
 #include "resources/menu_resource.h"
 #include "resources/pictures.h"
 #include "resources/string_table.h"
+#include "resources/ui_text.h"
 #include "viewer/command_ids.h"
 #include "viewer/program_values.h"
 #include "viewer/user_message.h"
@@ -44,10 +45,10 @@ TavoraFrame::TavoraFrame(const QString& title, TBmpViewWindow* client) : client_
 }
 
 QAction* TavoraFrame::MakeAction(int id, const char* text) {
-  auto* action = new QAction(QString::fromUtf8(text), this);
+  auto* action = new QAction(QTr(text), this);
   if (const char* hint = ResourceString(id)) {
-    action->setToolTip(QString::fromUtf8(hint));
-    action->setStatusTip(QString::fromUtf8(hint));
+    action->setToolTip(QTr(hint));
+    action->setStatusTip(QTr(hint));
   }
   action->setCheckable(id == CM_ZOOMFULL || id == CM_ZOOMHALF || id == CM_ZOOMQUARTER);
   action->setData(id);
@@ -98,11 +99,11 @@ void TavoraFrame::AssignMenu() {
   for (const auto& item : LumoraMenu()) {
     switch (item.kind) {
       case MenuKind::kPopup:
-        popup = target = bar->addMenu(QString::fromUtf8(item.text));
+        popup = target = bar->addMenu(QTr(item.text));
         connect(popup, &QMenu::aboutToShow, this, &TavoraFrame::UpdateCommandStates);
         break;
       case MenuKind::kSubPopup:
-        target = popup->addMenu(QString::fromUtf8(item.text));
+        target = popup->addMenu(QTr(item.text));
         connect(target, &QMenu::aboutToShow, this, &TavoraFrame::UpdateCommandStates);
         break;
       case MenuKind::kEndSubPopup:
@@ -126,7 +127,7 @@ void TavoraFrame::RemoveMenu() {
 
 void TavoraFrame::BuildToolBar() {
   if (!ToolBar) {
-    ToolBar = new QToolBar(QString::fromUtf8(kToolbarCaption), this);
+    ToolBar = new QToolBar(QTr(kToolbarCaption), this);
     ToolBar->setObjectName(QString::number(CM_TOOLBARID));
     ToolBar->setOrientation(Qt::Horizontal);
     QFont font = ToolBar->font();

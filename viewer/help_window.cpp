@@ -7,9 +7,11 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "platform/message_box.h"
+#include "resources/ui_text.h"
 #include "viewer/viewer_texts.h"
 
 namespace {
@@ -36,12 +38,12 @@ QVariant THelpText::loadResource(int type, const QUrl& name) {
 }
 
 THelpWindow::THelpWindow() {
-  setWindowTitle(QString::fromUtf8(kHelpTitle));
+  setWindowTitle(QTr(kHelpTitle));
   setAttribute(Qt::WA_QuitOnClose, false);
   auto* layout = new QVBoxLayout(this);
   auto* buttons = new QHBoxLayout;
-  contents_ = new QPushButton(QString::fromUtf8(kContentsButton));
-  back_ = new QPushButton(QString::fromUtf8(kBackButton));
+  contents_ = new QPushButton(QTr(kContentsButton));
+  back_ = new QPushButton(QTr(kBackButton));
   buttons->addWidget(contents_);
   buttons->addWidget(back_);
   buttons->addStretch();
@@ -60,8 +62,9 @@ THelpWindow::THelpWindow() {
 bool THelpWindow::Show(const std::string& path, HelpRequest request, const QWidget* beside) {
   QFile file(QString::fromStdString(path));
   if (!file.open(QIODevice::ReadOnly)) {
-    std::vector<char> text(path.size() + sizeof kHelpOpenFailed);
-    std::snprintf(text.data(), text.size(), kHelpOpenFailed, path.c_str());
+    const char* format = Tr(kHelpOpenFailed);
+    std::vector<char> text(path.size() + std::strlen(format) + 1);
+    std::snprintf(text.data(), text.size(), format, path.c_str());
     lm_message_box(text.data(), kAppName, LM_MB_OK | LM_MB_ICONWARNING);
     return false;
   }

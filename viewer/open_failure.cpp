@@ -3,9 +3,11 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "platform/message_box.h"
+#include "platform/translate.h"
 #include "viewer/viewer_texts.h"
 
 const char* OpenProblem(const std::string& path) {
@@ -18,9 +20,10 @@ const char* OpenProblem(const std::string& path) {
 }
 
 void ReportOpenFailure(const std::string& path, const char* reason) {
-  const std::string r = reason ? reason : "";
-  std::vector<char> text(sizeof kOpenFailed + path.size() + r.size());
-  std::snprintf(text.data(), text.size(), kOpenFailed, path.c_str(), r.c_str());
+  const std::string r = reason ? Tr(reason) : "";
+  const char* format = Tr(kOpenFailed);
+  std::vector<char> text(std::strlen(format) + path.size() + r.size() + 1);
+  std::snprintf(text.data(), text.size(), format, path.c_str(), r.c_str());
   lm_message_box(text.data(), kCaptionError, LM_MB_OK | LM_MB_ICONWARNING);
 }
 
@@ -29,8 +32,9 @@ void ReportNoMovie(const std::string& path) {
 }
 
 void ReportNothingToShow(const std::string& path, unsigned min_width, unsigned min_height) {
-  std::vector<char> text(sizeof kNothingToShow + path.size() + 24);
-  std::snprintf(text.data(), text.size(), kNothingToShow, path.c_str(), min_width, min_height);
+  const char* format = Tr(kNothingToShow);
+  std::vector<char> text(std::strlen(format) + path.size() + 24);
+  std::snprintf(text.data(), text.size(), format, path.c_str(), min_width, min_height);
   lm_message_box(text.data(), kAppName, LM_MB_OK | LM_MB_ICONINFORMATION);
 }
 

@@ -10,6 +10,7 @@
 
 #include "image/dib.h"
 #include "platform/message_box.h"
+#include "platform/translate.h"
 #include "resources/string_table.h"
 #include "viewer/dib_image.h"
 
@@ -27,8 +28,8 @@ int Offset16(float v) {
 }
 
 void ReportPrintError(const std::string& title, int reason) {
-  const char* format = ResourceString(IDS_PRN_NOTPRINTED);
-  const char* why = ResourceString(reason);
+  const char* format = Tr(ResourceString(IDS_PRN_NOTPRINTED));
+  const char* why = Tr(ResourceString(reason));
   std::vector<char> text(title.size() + std::char_traits<char>::length(format) +
                          std::char_traits<char>::length(why) + 1);
   std::snprintf(text.data(), text.size(), format, title.c_str(), why);

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QStringList>
 
+#include "resources/ui_text.h"
 #include "viewer/dialog_error.h"
 
 int32_t SelectAllChosen = 0;
@@ -26,7 +27,7 @@ QString QtFilter(const std::pair<std::string, std::string>& f) {
 
 SelectAllFileDialog::SelectAllFileDialog(QWidget* owner) : QFileDialog(owner) {
   setOption(QFileDialog::DontUseNativeDialog);
-  select_all_ = new QPushButton(QString::fromUtf8(kSelectAllText), this);
+  select_all_ = new QPushButton(QTr(kSelectAllText), this);
   select_all_->setObjectName("101");
   select_all_->setAutoDefault(false);
   // Below the standard controls, at the right, as the child template placed it.

@@ -6,6 +6,7 @@
 
 #include "platform/message_box.h"
 #include "platform/tick.h"
+#include "platform/translate.h"
 #include "viewer/clipboard_formats.h"
 #include "viewer/dib_image.h"
 #include "viewer/view_window.h"
@@ -106,5 +107,5 @@ void TBmpViewWindow::CmPaste() {
   const auto result = doc_.Adopt(ClipboardDib(*mime), ViewerDocument::Reduction::kNever);
   if (!AdoptDib(result == ViewerDocument::AdoptResult::kAdopted)) return;
   if (clip_palette) palette_ = palette;
-  SetImageCaption(kClipboardName);
+  SetImageCaption(Tr(kClipboardName));
 }

@@ -12,6 +12,7 @@
 #include "platform/install_dirs.h"
 #include "platform/message_box.h"
 #include "platform/tick.h"
+#include "platform/translate.h"
 #include "resources/string_table.h"
 #include "viewer/about_dlg.h"
 #include "viewer/clipboard_formats.h"
@@ -109,7 +110,7 @@ void TBmpViewWindow::CmImageOpen() {
 void TBmpViewWindow::CmImageSaveAs() {
   const TDib* dib = doc_.Dib();
   if (!dib) return NoImageData(kCaptionError);
-  const DialogStart start = SaveDialogStart(doc_.Name(), LastFileName, kNeutralSaveName);
+  const DialogStart start = SaveDialogStart(doc_.Name(), LastFileName, Tr(kNeutralSaveName));
   FileDialogRequest request;
   request.filters = kSaveFilters;
   request.folder = start.folder;

@@ -9,6 +9,7 @@
 #include "image/png_file.h"
 #include "platform/message_box.h"
 #include "platform/tick.h"
+#include "platform/translate.h"
 #include "viewer/viewer_texts.h"
 
 namespace {
@@ -19,7 +20,7 @@ void BitmapOpenFailed() {
 
 }  // namespace
 
-ViewerDocument::ViewerDocument() : name_(kUntitledName) {}
+ViewerDocument::ViewerDocument() : name_(Tr(kUntitledName)) {}
 
 ViewerDocument::AdoptResult ViewerDocument::Prepare(DibSlot& picture, Reduction reduction,
                                                     std::unique_ptr<TDib>& view) const {
@@ -139,7 +140,7 @@ bool ViewerDocument::Crop(int x0, int y0, int x1, int y1, int zoom) {
 }
 
 void ViewerDocument::SetName(const char* name) {
-  name_ = name ? name : kUntitledName;
+  name_ = name ? name : Tr(kUntitledName);
 }
 
 std::string ViewerDocument::Caption() const {
@@ -151,7 +152,7 @@ std::string ViewerDocument::Caption() const {
   caption += text;
   const uint32_t colors = dib_->BitsPerPixel() <= 8 ? dib_->NumColors() : 0;
   if (colors >= 1 && colors <= 256) {
-    std::snprintf(text, sizeof text, "%u色)", colors);
+    std::snprintf(text, sizeof text, Tr("%u色)"), colors);
     caption += text;
   } else {
     caption += kFullColorSuffix;

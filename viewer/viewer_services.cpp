@@ -6,6 +6,7 @@
 #include <QPrinter>
 #include <QStringList>
 
+#include "resources/ui_text.h"
 #include "viewer/select_all_dialog.h"
 
 namespace {
@@ -17,7 +18,7 @@ QString QtFilter(const FileFilter& f) {
     patterns << p;
     if (p.toLower() != p) patterns << p.toLower();
   }
-  return QString::fromUtf8(f.description) + " (" + patterns.join(' ') + ")";
+  return QTr(f.description) + " (" + patterns.join(' ') + ")";
 }
 
 }  // namespace

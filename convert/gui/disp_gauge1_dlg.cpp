@@ -7,6 +7,7 @@
 
 #include "convert/gui/convert_gui_texts.h"
 #include "convert/gui/screen_saver_inhibit.h"
+#include "resources/ui_text.h"
 #include "settings/gui/centre_on_desktop.h"
 #include "settings/gui/dialog_layout.h"
 
@@ -28,7 +29,7 @@ TDispGauge1Dlg::TDispGauge1Dlg(QWidget* parent, const char* resource, const QStr
       bus_name_(bus_name) {
   setObjectName(QString::fromUtf8(resource));
   setModal(false);
-  setWindowTitle(QString::fromUtf8(convert_gui_text::kGaugeCaption));
+  setWindowTitle(QTr(convert_gui_text::kGaugeCaption));
   setFont(MinchoDialogFont());
   const DialogUnits du(font());
   setFixedSize(du.X(kDialogWidth), du.Y(kDialogHeight));
@@ -51,8 +52,7 @@ TDispGauge1Dlg::~TDispGauge1Dlg() = default;
 void TDispGauge1Dlg::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   if (!inhibit_)
-    inhibit_ =
-        new ScreenSaverInhibit(QString::fromUtf8(convert_gui_text::kGaugeCaption), this, bus_name_);
+    inhibit_ = new ScreenSaverInhibit(QTr(convert_gui_text::kGaugeCaption), this, bus_name_);
   if (!centred_) {
     centred_ = true;
     CentreOnDesktop(this);

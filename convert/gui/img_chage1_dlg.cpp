@@ -26,6 +26,7 @@
 #include "image/gif_library.h"
 #include "platform/message_box.h"
 #include "platform/volumes.h"
+#include "resources/ui_text.h"
 #include "settings/gui/centre_on_desktop.h"
 #include "settings/gui/settings_write_report.h"
 #include "settings/gui/sys_conf_set_dlg.h"
@@ -80,7 +81,7 @@ TImgChage1Dlg::TImgChage1Dlg(QWidget* parent, const char* resource, const TViewS
   options_.ProgramDir = context_.program_dir;
   options_.NameFileInBoxes = true;  // a box alone on the screen does not say which file it is
   ReadSection();
-  setWindowTitle(QString::fromUtf8(convert_gui_text::kDialogCaption));
+  setWindowTitle(QTr(convert_gui_text::kDialogCaption));
   setFont(GothicDialogFont());
   BuildControls();
   watcher_ = new QFileSystemWatcher(this);
@@ -246,7 +247,7 @@ void TImgChage1Dlg::SetupWindow() {
   const auto file_types = ConvertFileTypes();
   for (size_t t = 0; t < file_types.size(); ++t) {
     if (file_types[t].needs_gif && !GifLibraryLoaded) continue;
-    types->addItem(QString::fromUtf8(file_types[t].text), static_cast<int>(t));
+    types->addItem(QTr(file_types[t].text), static_cast<int>(t));
   }
   types->setCurrentIndex(types->findData(options_.FileType));
 

@@ -1,4 +1,5 @@
 #include "settings/gui/dialog_layout.h"
+#include "resources/ui_text.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,7 +31,7 @@ QFont DialogFont(const QStringList& families) {
 }
 
 QWidget* MakeControl(QWidget* dialog, const ControlRow& c) {
-  const QString text = QString::fromUtf8(c.text ? c.text : "");
+  const QString text = QTr(c.text ? c.text : "");
   switch (c.kind) {
     case ControlKind::kLabel:
     case ControlKind::kCentredLabel: {

@@ -6,6 +6,7 @@
 #include <QValidator>
 
 #include "movie/cast_list.h"
+#include "resources/ui_text.h"
 #include "settings/gui/centre_on_desktop.h"
 #include "settings/gui/settings_gui_texts.h"
 #include "settings/gui/settings_write_report.h"
@@ -126,7 +127,7 @@ TSysConfSetDlg::TSysConfSetDlg(QWidget* parent, const char* resource, TViewSetti
       show_toolbar_(show_toolbar),
       ini_path_(std::move(ini_path)) {
   setObjectName(QString::fromUtf8(resource));
-  setWindowTitle(QString::fromUtf8(settings_gui_text::kSysConfCaption));
+  setWindowTitle(QTr(settings_gui_text::kSysConfCaption));
   setFont(GothicDialogFont());
   const DialogUnits du(font());
   setFixedSize(du.X(kDialogWidth), du.Y(kDialogHeight));

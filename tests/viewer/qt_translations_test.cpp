@@ -1,4 +1,5 @@
-// Qt's own dialogs speak Japanese once its translations are installed, English without them.
+// Qt's own dialogs speak Japanese once its translations are installed under a Japanese locale,
+// English without them or under any other locale.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -6,6 +7,7 @@
 #include <QPushButton>
 #include <QTranslator>
 
+#include "platform/translate.h"
 #include "resources/qt_translations.h"
 #include "tests/support/test_files.h"
 
@@ -18,8 +20,13 @@ QString CancelText() {
   return box.button(QDialogButtonBox::Cancel)->text();
 }
 
-TEST(QtTranslations, StandardButtonsAndFileQuestionsReadInJapanese) {
+TEST(QtTranslations, StandardButtonsAndFileQuestionsReadInTheLocalesLanguage) {
   QTranslator* installed = InstallQtTranslations();
+  if (!UiIsJapanese()) {
+    EXPECT_EQ(installed, nullptr);
+    EXPECT_EQ(CancelText(), QStringLiteral("Cancel"));
+    return;
+  }
   ASSERT_NE(installed, nullptr) << "Qt's Japanese translations are missing (qt6-translations-l10n)";
   EXPECT_EQ(CancelText(), QString::fromUtf8("キャンセル"));
   const QString question = QCoreApplication::translate("QFileDialog", kReplaceQuestion);

@@ -7,12 +7,14 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <cctype>
 #include <filesystem>
 
 #include "platform/install_dirs.h"
 #include "resources/menu_resource.h"
 #include "resources/pictures.h"
 #include "settings/profile.h"
+#include "tests/support/both_languages.h"
 #include "tests/support/test_files.h"
 #include "tests/viewer/viewer_fixture.h"
 #include "viewer/program_values.h"
@@ -20,6 +22,17 @@
 #include "viewer/view_path.h"
 
 namespace {
+
+// The letter after a single "&", upper-cased; 0 without one.
+char Mnemonic(const std::string& text) {
+  for (size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != '&') continue;
+    if (text[i + 1] != '&')
+      return static_cast<char>(std::toupper(static_cast<unsigned char>(text[i + 1])));
+    ++i;
+  }
+  return 0;
+}
 
 // Walks the menu bar as the resource lists it: popups, sub-popups, separators and items.
 void CollectMenu(const QList<QAction*>& actions, std::vector<MenuItemResource>& out,
@@ -65,14 +78,22 @@ TEST_F(ViewerTest, MenuMatchesTheResourceTextsAndIds) {
     EXPECT_EQ(kinds[i].kind, menu[i].kind) << i;
     EXPECT_EQ(kinds[i].id, menu[i].id) << i;
     if (menu[i].kind != MenuKind::kSeparator && menu[i].kind != MenuKind::kEndSubPopup) {
-      EXPECT_EQ(texts[i], menu[i].text) << i;
+      EXPECT_EQ(texts[i], Tr(menu[i].text)) << i;
+      // The same Alt keys in every language.
+      EXPECT_EQ(Mnemonic(texts[i]), Mnemonic(menu[i].text)) << texts[i];
     }
   }
-  // A few entries spelled out, so that the table itself is checked too.
-  EXPECT_EQ(frame()->Action(24332)->text().toStdString(), "画像ﾌｧｲﾙを開く(&O)...");
-  EXPECT_EQ(frame()->Action(123)->text().toStdString(), "等倍\u3000(&1)");
-  EXPECT_EQ(frame()->Action(24310)->text().toStdString(), "終了(&X)");
-  EXPECT_EQ(frame()->Action(203)->text().toStdString(), "バージョン情報(&A)...");
+  // A few entries spelled out, so that the table and the catalogue are checked too.
+  const struct {
+    int id;
+    const char *japanese, *english;
+  } spelled[] = {{24332, "画像ﾌｧｲﾙを開く(&O)...", "&Open Image File..."},
+                 {123, "等倍\u3000(&1)", "Full Size (&1)"},
+                 {24310, "終了(&X)", "E&xit"},
+                 {305, "環境設定(&K)", "Wor&king Environment"},
+                 {203, "バージョン情報(&A)...", "&About Lumora..."}};
+  for (const auto& e : spelled)
+    EXPECT_EQ(frame()->Action(e.id)->text().toStdString(), InUiLanguage(e.japanese, e.english));
 }
 
 TEST_F(ViewerTest, ToolbarHasTheTwelvePositionsAndHints) {
