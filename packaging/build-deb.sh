@@ -30,7 +30,7 @@ else
 fi
 # What the package holds, and the sample movie writer that packaging/check-deb.sh uses.
 cmake --build "$build" -j "${LUMORA_JOBS:-$(nproc)}" --target lumora32 lumoraconv picdecode \
-  lumorasys lumora_man lumora_icons lumora_palette_file lumora_changelog moviegen
+  lumorasys lumora_catalogue lumora_man lumora_icons lumora_palette_file lumora_changelog moviegen
 rm -f "$build"/lumora_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(ls "$build"/lumora_*.deb)

@@ -25,10 +25,12 @@ lib=$(dirname "$(find "$prefix" -name libpicdecode.so | head -n 1)")
 # Only the programs, their libraries and their data; nothing of tests, benchmarks or fuzzers.
 strays=$(grep -E '_tests?$|_bench|fuzz|moviegen|\.a$' "$work/files" || true)
 [ -z "$strays" ] && pass "no test, benchmark or fuzz files installed" || fail "installed: $strays"
-for f in bin/lumora32 bin/lumoraconv share/lumora/lumora.hlp share/lumora/paldata1.dat \
+for f in bin/lumora32 bin/lumoraconv share/lumora/lumora.hlp share/lumora/lumora_en.hlp share/lumora/paldata1.dat \
   share/applications/lumora32.desktop share/mime/packages/lumora.xml \
   share/thumbnailers/lumora.thumbnailer \
   share/man/man1/lumora32.1.gz share/man/man1/lumoraconv.1.gz \
+  share/man/ja/man1/lumora32.1.gz share/man/ja/man1/lumoraconv.1.gz share/lumora/lumora_en.hlp \
+  share/locale/en/LC_MESSAGES/lumora.mo \
   share/icons/hicolor/scalable/apps/lumora32.svg share/icons/hicolor/256x256/apps/lumora32.png \
   share/icons/hicolor/16x16/mimetypes/application-x-director.png; do
   [ -f "$prefix/$f" ] || fail "not installed: $f"
@@ -85,7 +87,7 @@ else
 fi
 
 # Manual pages render without a warning.
-for page in "$share"/man/man1/*.1.gz; do
+for page in "$share"/man/man1/*.1.gz "$share"/man/ja/man1/*.1.gz; do
   out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)
   [ -z "$out" ] && pass "man $(basename "$page")" || fail "man $(basename "$page"): $out"
 done

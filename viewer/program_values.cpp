@@ -5,6 +5,7 @@
 
 #include "platform/install_dirs.h"
 #include "platform/path_split.h"
+#include "platform/translate.h"
 #include "settings/ini_path.h"
 
 std::string IniFilePath;
@@ -29,6 +30,11 @@ void InitProgramPaths(const std::string& program_path) {
   const PathParts parts = SplitPath(program_path);
   ProgramDir = parts.drive + (parts.dir.empty() ? std::string("./") : parts.dir);
   HelpFilePath = FindProgramFile(ProgramDir, kHelpFileName);  // beside, else share/lumora/
+  if (!UiIsJapanese()) {
+    const std::string english = FindProgramFile(ProgramDir, kEnglishHelpFileName);
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(english, ec)) HelpFilePath = english;
+  }
   IniFilePath =
       ComputeIniFilePath(program_path, std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
 }

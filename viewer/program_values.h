@@ -17,6 +17,8 @@ extern int BrowseDialogOpen;      // 1 while a continuous-display dialog exists
 extern std::string LastFileName;  // the file chosen last in the open or save dialog
 
 inline constexpr char kHelpFileName[] = "lumora.hlp";
+// The help of English users, beside the Japanese one; without it they get the Japanese help.
+inline constexpr char kEnglishHelpFileName[] = "lumora_en.hlp";
 
 // The running program's full path (the executable's real path), `fallback` when unknown.
 std::string RunningProgramPath(const std::string& fallback);

@@ -1,5 +1,4 @@
 #include "settings/gui/dialog_layout.h"
-#include "resources/ui_text.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,7 +10,13 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
 #include <cstdlib>
+#include <vector>
+
+#include "resources/ui_text.h"
 
 DialogUnits::DialogUnits(const QFont& font) {
   const QFontMetrics metrics(font);
@@ -75,6 +80,107 @@ QWidget* MakeControl(QWidget* dialog, const ControlRow& c) {
   return nullptr;
 }
 
+// What a button or group title draws: "&&" is one ampersand, a single "&" marks the mnemonic.
+QString VisibleText(QString text) {
+  text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+  text.remove(QLatin1Char('&'));
+  text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+  return text;
+}
+
+// The width a control's text needs beyond what its place leaves it, in pixels; 0 when it fits.
+int MissingWidth(QWidget* w) {
+  QStyle* style = w->style();
+  const QFontMetrics metrics(w->font());
+  auto shortfall = [&](const QString& text, int room) {
+    return qMax(0, metrics.horizontalAdvance(VisibleText(text)) - room);
+  };
+  if (auto* label = qobject_cast<QLabel*>(w))
+    return qMax(0, metrics.horizontalAdvance(label->text()) - label->contentsRect().width());
+  if (auto* box = qobject_cast<QGroupBox*>(w)) {
+    QStyleOptionGroupBox option;
+    option.initFrom(box);
+    option.text = box->title();
+    option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+    const QRect label =
+        style->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
+    return shortfall(box->title(), box->width() - label.left());
+  }
+  QStyleOptionButton option;
+  option.initFrom(w);
+  if (auto* check = qobject_cast<QCheckBox*>(w))
+    return shortfall(check->text(),
+                     style->subElementRect(QStyle::SE_CheckBoxContents, &option, w).width());
+  if (auto* radio = qobject_cast<QRadioButton*>(w))
+    return shortfall(radio->text(),
+                     style->subElementRect(QStyle::SE_RadioButtonContents, &option, w).width());
+  if (auto* push = qobject_cast<QPushButton*>(w))
+    return shortfall(push->text(),
+                     style->subElementRect(QStyle::SE_PushButtonContents, &option, w).width());
+  return 0;
+}
+
+// Controls placed from a table, widened where their text (in the user's language) needs it.
+// A control that grows pushes the controls to its right on the rows it spans, and the frames
+// around it keep their room beside it, so that nothing comes to lie on anything else.
+class Placement {
+ public:
+  void Add(QWidget* w, bool frame) { placed_.push_back({w, w->geometry(), w->geometry(), frame}); }
+
+  void Fit(QWidget* dialog) {
+    const int margin = dialog->width() - Right();
+    for (size_t i = 0; i < placed_.size(); ++i) {
+      if (const int g = MissingWidth(placed_[i].widget); g > 0) Grow(i, g);
+    }
+    for (const Placed& p : placed_) p.widget->setGeometry(p.rect);
+    if (Right() + margin > dialog->width())
+      dialog->setFixedSize(Right() + margin, dialog->height());
+  }
+
+ private:
+  struct Placed {
+    QWidget* widget;
+    QRect rect, first;  // now, and as the table placed it
+    bool frame;
+  };
+
+  static int RightOf(const QRect& r) { return r.x() + r.width(); }
+
+  int Right() const {
+    int right = 0;
+    for (const Placed& p : placed_) right = qMax(right, RightOf(p.rect));
+    return right;
+  }
+
+  void Grow(size_t i, int g) {
+    const QRect old = placed_[i].rect;
+    placed_[i].rect.setWidth(old.width() + g);
+    std::vector<size_t> moved = {i};
+    for (size_t j = 0; j < placed_.size(); ++j) {
+      QRect& r = placed_[j].rect;
+      if (j != i && r.x() >= RightOf(old) && r.top() <= old.bottom() && r.bottom() >= old.top()) {
+        r.translate(g, 0);
+        moved.push_back(j);
+      }
+    }
+    for (size_t j : moved) KeepInFrames(j);
+  }
+
+  // Each frame the table drew around control `i` keeps the room it left on its right.
+  void KeepInFrames(size_t i) {
+    if (placed_[i].frame) return;
+    for (size_t f = 0; f < placed_.size(); ++f) {
+      const Placed& frame = placed_[f];
+      if (!frame.frame || !frame.first.contains(placed_[i].first)) continue;
+      const int room = RightOf(frame.first) - RightOf(placed_[i].first);
+      const int need = RightOf(placed_[i].rect) + room - RightOf(frame.rect);
+      if (need > 0) Grow(f, need);
+    }
+  }
+
+  std::vector<Placed> placed_;
+};
+
 }  // namespace
 
 QFont GothicDialogFont() {
@@ -87,17 +193,20 @@ QFont MinchoDialogFont() {
 
 void DialogControls::Build(QWidget* dialog, std::span<const ControlRow> controls,
                            const DialogUnits& units) {
+  Placement placement;
   for (const ControlRow& c : controls) {
     QWidget* w = MakeControl(dialog, c);
     // A drop-down list's height is that of its open list; the closed box is one line high.
     const int h =
         c.kind == ControlKind::kDropDown ? qMax(w->sizeHint().height(), units.Y(12)) : units.Y(c.h);
     w->setGeometry(units.X(c.x), units.Y(c.y), units.X(c.w), h);
+    placement.Add(w, c.kind == ControlKind::kGroup || c.kind == ControlKind::kFrame);
     if (c.id > 0) {
       w->setObjectName(QString::number(c.id));
       by_id_[c.id] = w;
     }
   }
+  placement.Fit(dialog);
 }
 
 long AtolOfText(const QString& text, int max_chars) {

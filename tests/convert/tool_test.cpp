@@ -32,9 +32,11 @@ struct Outcome {
   std::string err;
 };
 
-// Runs the tool with stderr captured; stdout goes to `out_file` when given.
-Outcome RunTool(const std::vector<std::string>& args, const TempDir& temp) {
-  std::string command = kTool;
+// Runs the tool with stderr captured; stdout goes to `out_file` when given. `env` is a list
+// of variable settings put before the command.
+Outcome RunTool(const std::vector<std::string>& args, const TempDir& temp,
+                const std::string& env = "") {
+  std::string command = (env.empty() ? "" : "env " + env + " ") + kTool;
   for (const std::string& a : args) command += " '" + a + "'";
   const std::string err_file = temp.file("stderr.txt");
   command += " >" + temp.file("stdout.txt") + " 2>" + err_file + " </dev/null";
@@ -75,6 +77,31 @@ void FillInputs(const TempDir& temp) {
            BuildProjector({{{12, 6, 1}}, {{6, 6, 3}}}, {'x', 'R', 'I', 'F', 'X', 'y'}));
   WriteAll(temp.file("in/readme.txt"), {'h', 'i'});
   WritePicture(temp.file("in/sub/p0.bmp"), 5, 5, 9);
+}
+
+// A damaged movie's message in the locale's language, with nothing Japanese left under English.
+TEST(Lumoraconv, MessagesFollowTheLocale) {
+  TempDir temp;
+  WriteAll(temp.file("bad.dir"), {'R', 'I', 'F', 'X', 'j', 'u', 'n', 'k', 'j', 'u', 'n', 'k'});
+  const std::string ja = "Error!!: " + temp.file("bad.dir") + " は、ＤＩＲファイルではありません!!";
+  const std::string en = "Error!!: " + temp.file("bad.dir") + " is not a Director file!!";
+  const struct {
+    const char* env;
+    const std::string& message;
+  } cases[] = {{"LANG=ja_JP.UTF-8 LC_ALL= LC_MESSAGES= LANGUAGE=", ja},
+               {"LANG=en_US.UTF-8 LC_ALL= LC_MESSAGES= LANGUAGE=", en},
+               {"LANG=ja_JP.UTF-8 LC_ALL=C.UTF-8 LC_MESSAGES= LANGUAGE=ja", en},
+               {"LANG=de_DE.UTF-8 LC_ALL= LC_MESSAGES= LANGUAGE=ja", ja}};
+  for (const auto& c : cases) {
+    const Outcome r = RunTool({"-o", temp.file("out"), temp.file("bad.dir")}, temp, c.env);
+    EXPECT_EQ(r.status, 1) << c.env;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.env << "\n" << r.err;
+    if (&c.message == &en) {
+      const bool ascii = std::all_of(r.err.begin(), r.err.end(),
+                                     [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
+      EXPECT_TRUE(ascii) << r.err;
+    }
+  }
 }
 
 TEST(Lumoraconv, JobsGiveTheSameTreeAsOneJob) {

@@ -21,6 +21,7 @@
 
 #include "convert/gui/disp_gauge1_dlg.h"
 #include "convert/gui/img_chage1_dlg.h"
+#include "platform/translate.h"
 #include "settings/gui/sys_conf_set_dlg.h"
 #include "settings/profile.h"
 #include "settings/settings_keys.h"
@@ -102,7 +103,9 @@ void ExpectEveryTextFits(QDialog& dialog, const std::string& shot_name) {
   ASSERT_FALSE(shot.isNull());
   const std::filesystem::path out = std::filesystem::path(LUMORA_BIN_DIR) / "screenshots";
   std::filesystem::create_directories(out);
-  shot.save(QString::fromStdString((out / shot_name).string()));
+  // One shot for each language, for a person to compare.
+  const std::string name = (UiIsJapanese() ? "" : "en_") + shot_name;
+  shot.save(QString::fromStdString((out / name).string()));
   int checked = 0;
   for (QWidget* w : dialog.findChildren<QWidget*>()) {
     const std::optional<TextRoom> room = RoomOf(w);

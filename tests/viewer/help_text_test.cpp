@@ -1,4 +1,5 @@
-// The shipped help names every command of the menu, and its links all lead somewhere.
+// The shipped help of the user's language names every command of the menu as the menu shows it,
+// and its links all lead somewhere.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -7,18 +8,22 @@
 #include <QString>
 
 #include "resources/menu_resource.h"
+#include "resources/ui_text.h"
+#include "tests/support/both_languages.h"
 
 namespace {
 
 QString ShippedHelp() {
-  QFile file(QStringLiteral(LUMORA_BIN_DIR "/lumora.hlp"));
+  QFile file(QString::fromStdString(
+      InUiLanguage(LUMORA_BIN_DIR "/lumora.hlp", LUMORA_BIN_DIR "/lumora_en.hlp")));
   return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 // "画像ﾌｧｲﾙを開く(&O)..." and "等倍　(&1)" as a reader of the help sees them.
 QString Plain(const char* menu_text) {
-  QString t = QString::fromUtf8(menu_text);
+  QString t = QTr(menu_text);
   t.remove(QRegularExpression(QStringLiteral("\\(&.\\)|\\.\\.\\.$")));
+  t.remove('&');
   return t.trimmed();
 }
 
@@ -31,13 +36,30 @@ TEST(HelpText, NamesEveryMenuCommand) {
     EXPECT_TRUE(help.contains(name)) << name.toStdString();
   }
   // The movie dialog, its buttons and the keys that browse.
-  for (const char* text : {"連続表示", "次画像", "前画像", "画像(I)", "&amp;CLOSE", "Page Up",
-                           "Esc", "ﾃﾞｨﾚｸﾀ有効画素", "プロジェクタ"})
-    EXPECT_TRUE(help.contains(QString::fromUtf8(text))) << text;
-  // Every kind of file it reads, and the converter's options beyond the dialog's.
-  for (const char* text : {"PNG (*.PNG)", "キャスト (*.CST, *.CXT)", "--thumbnail", "-j",
-                           "--max-pixels", "--keep-orientation", "--yes", "--type"})
-    EXPECT_TRUE(help.contains(QString::fromUtf8(text))) << text;
+  const struct {
+    const char *japanese, *english;
+  } words[] = {{"連続表示", "Browse"},
+               {"次画像", "Next"},
+               {"前画像", "Previous"},
+               {"画像(I)", "Picture (I)"},
+               {"&amp;CLOSE", "&amp;CLOSE"},
+               {"Page Up", "Page Up"},
+               {"Esc", "Esc"},
+               {"ﾃﾞｨﾚｸﾀ有効画素", "Director bitmaps shown"},
+               {"プロジェクタ", "projector"},
+               // Every kind of file it reads, and the converter's options beyond the dialog's.
+               {"PNG (*.PNG)", "PNG (*.PNG)"},
+               {"キャスト (*.CST, *.CXT)", "casts (*.CST, *.CXT)"},
+               {"--thumbnail", "--thumbnail"},
+               {"-j", "-j"},
+               {"--max-pixels", "--max-pixels"},
+               {"--keep-orientation", "--keep-orientation"},
+               {"--yes", "--yes"},
+               {"--type", "--type"}};
+  for (const auto& w : words) {
+    const std::string word = InUiLanguage(w.japanese, w.english);
+    EXPECT_TRUE(help.contains(QString::fromStdString(word))) << word;
+  }
 }
 
 TEST(HelpText, EveryLinkHasItsAnchor) {
