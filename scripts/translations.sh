@@ -21,7 +21,10 @@ msggrep --msgid -E -e '[^[:cntrl:] -~]' "$work/all.pot" -o "$work/lumora.pot"
 
 case $mode in
   update)
-    msgmerge --quiet --update --backup=none --no-location --sort-output po/en.po "$work/lumora.pot"
+    msgmerge --quiet --update --backup=none --no-location --sort-output --no-fuzzy-matching \
+      po/en.po "$work/lumora.pot"
+    # No date in the header: two branches that add texts then differ only in their entries.
+    sed -i '/^"POT-Creation-Date: /d' po/en.po
     echo "po/en.po: new texts added with an empty msgstr; translate them, then drop any 'fuzzy' mark"
     ;;
   check)
@@ -31,9 +34,9 @@ case $mode in
       msgattrib --no-wrap --only-fuzzy --no-obsolete "$work/merged.po"; } >"$work/missing.po"
     # One line per text: where the sources use it, then the text.
     awk '/^#: / { sub(/^#: /, ""); where = where (where ? " " : "") $0; next }
-         /^msgid / { text = substr($0, 7); collecting = 1; next }
-         collecting && /^"/ { text = text $0; next }
-         /^msgstr/ && collecting { if (text != "\"\"") print where "\t" text; where = ""; collecting = 0 }
+         /^msgid / { text = substr($0, 8, length($0) - 8); collecting = 1; next }
+         collecting && /^"/ { text = text substr($0, 2, length($0) - 2); next }
+         /^msgstr/ && collecting { if (text != "") print where "\t\"" text "\""; where = ""; collecting = 0 }
          /^$/ { where = "" }' "$work/missing.po" | sort -u >"$work/missing"
     while IFS=$'\t' read -r where text; do
       status=1

@@ -203,18 +203,19 @@ void TBmpViewWindow::CmPrint() {
 
 // With no printer the page goes to a PDF file, on the paper of the printer set-up.
 void TBmpViewWindow::PrintToPdf(const TWindowPrintout& printout) {
-  const std::string question = std::string(ResourceString(IDS_PRN_NODEFAULT)) + kPrintToPdfQuestion;
+  const std::string question =
+      std::string(Tr(ResourceString(IDS_PRN_NODEFAULT))) + Tr(kPrintToPdfQuestion);
   if (lm_message_box(question.c_str(), ResourceString(IDS_PRN_CAPTION),
                      LM_MB_YESNO | LM_MB_ICONQUESTION) != LM_IDYES)
     return;
-  const DialogStart start = SaveDialogStart(doc_.Name(), LastFileName, kNeutralSaveName);
+  const DialogStart start = SaveDialogStart(doc_.Name(), LastFileName, Tr(kNeutralSaveName));
   FileDialogRequest request;
   request.filters = kPdfFilters;
   request.folder = start.folder;
   request.name = PathStem(start.name) + ".pdf";
   request.default_ext = "pdf";
   request.save = true;
-  request.title = kPrintToPdfTitle;
+  request.title = Tr(kPrintToPdfTitle);
   std::string chosen;
   if (!services_->ChooseFile(this, request, chosen)) return;
   QPrinter pdf;

@@ -235,8 +235,7 @@ void TImgChage1Dlg::SetupWindow() {
   controls_.Get<QAbstractButton>(idResize)->setChecked(options_.ResizeOn == 1);
   rate->setEnabled(options_.ResizeOn == 1);
   auto* filter = controls_.Get<QComboBox>(idResizeFilter);
-  for (const char* text : convert_gui_text::kResizeFilters)
-    filter->addItem(QString::fromUtf8(text));
+  for (const char* text : convert_gui_text::kResizeFilters) filter->addItem(QTr(text));
   // A value this version does not know shows (and runs) as the accumulators.
   filter->setCurrentIndex(options_.ResizeFilter >= 0 && options_.ResizeFilter < kResizeFilterCount
                               ? options_.ResizeFilter
