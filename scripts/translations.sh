@@ -16,8 +16,11 @@ folders=(platform gifdecode settings image movie convert resources slideshow vie
 find "${folders[@]}" -type f \( -name '*.c' -o -name '*.cpp' -o -name '*.h' \) | sort |
   grep -vxF -f <(grep -v '^#' po/data-files) >"$work/files"
 xgettext --extract-all --from-code=UTF-8 --language=C++ --add-location --sort-by-file \
-  --package-name=lumora --files-from="$work/files" -o "$work/all.pot" 2> >(grep -v "Empty msgid\|gettext(\"\") returns\|meta information\|the '\\\r' escape" >&2 || true)
-msggrep --msgid -E -e '[^[:cntrl:] -~]' "$work/all.pot" -o "$work/lumora.pot"
+  --package-name=lumora --files-from="$work/files" -o "$work/all.pot" 2> >(grep -v "Empty msgid\|gettext(\"\") returns\|meta information\|the '\\\r' escape\\|invalid multibyte sequence" >&2 || true)
+# A byte string that is no UTF-8 (a file signature) comes out empty: only the header keeps "".
+awk 'BEGIN { RS = ""; ORS = "\n\n" } /Project-Id-Version/ || $0 !~ /\nmsgid ""\nmsgstr ""/' "$work/all.pot" \
+  >"$work/unique.pot"
+msggrep --msgid -E -e '[^[:cntrl:] -~]' "$work/unique.pot" -o "$work/lumora.pot"
 
 case $mode in
   update)
