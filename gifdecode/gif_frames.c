@@ -278,26 +278,59 @@ static uint32_t decoded_width(const GifRows* rows, uint32_t y) {
   return y < rows->y ? rows->width : y == rows->y ? rows->col : 0;
 }
 
+/* What a pixel becomes: its colour, or what it was where the index is transparent (key;
+ * 256 when none is). Without a branch: which pixels are transparent follows no pattern a
+ * predictor learns. */
+static inline uint32_t composed(uint32_t old, uint8_t index, const uint32_t* colors, uint32_t key) {
+  const uint32_t keep = 0u - (uint32_t)(index == key);
+  return (old & keep) | (colors[index] & ~keep);
+}
+
+/* Draws n pixels of a row; [*first, *end) gets the columns that changed (first == end when
+ * none did). The unchanged ends are only looked at, the rest drawn in one tight loop. */
+static void draw_row(uint32_t* dst, const uint8_t* src, uint32_t n, const uint32_t* colors,
+                     uint32_t key, uint32_t* first, uint32_t* end) {
+  uint32_t from = 0, to = n;
+  while (from < n && composed(dst[from], src[from], colors, key) == dst[from]) from++;
+  while (to > from && composed(dst[to - 1], src[to - 1], colors, key) == dst[to - 1]) to--;
+  *first = from;
+  *end = to;
+  if (key > 255) {
+    for (uint32_t x = from; x < to; x++) dst[x] = colors[src[x]];
+  } else {
+    for (uint32_t x = from; x < to; x++) dst[x] = composed(dst[x], src[x], colors, key);
+  }
+}
+
+/* Draws the decoded pixels; `changed` takes the rectangle of those that changed, so that a
+ * frame that covers the screen but changes little is redrawn little by its caller. */
 static void draw_rows(const Screen* s, const GifRows* rows, const Descriptor* d,
-                      const GIFRect* area, const uint32_t* colors, int transparent) {
+                      const GIFRect* area, const uint32_t* colors, int transparent,
+                      GIFRect* changed) {
+  const uint32_t key = transparent < 0 ? 256u : (uint32_t)transparent;
+  uint32_t left = area->width, right = 0, top = area->height, bottom = 0;
   for (uint32_t y = 0; y < area->height; y++) {
     uint32_t n = decoded_width(rows, y);
     if (n > area->width) n = area->width;
     const uint8_t* src = rows->pixels + (size_t)(rows->height - 1 - y) * rows->stride;
-    uint32_t* dst = screen_row(s, d->top + y) + d->left;
-    if (transparent < 0) {
-      for (uint32_t x = 0; x < n; x++) dst[x] = colors[src[x]];
-    } else {
-      for (uint32_t x = 0; x < n; x++)
-        if (src[x] != transparent) dst[x] = colors[src[x]];
-    }
+    uint32_t first, end;
+    draw_row(screen_row(s, d->top + y) + d->left, src, n, colors, key, &first, &end);
+    if (first >= end) continue;
+    if (first < left) left = first;
+    if (end > right) right = end;
+    if (y < top) top = y;
+    bottom = y + 1;
   }
+  if (left >= right) return;
+  const GIFRect drawn = {d->left + left, d->top + top, right - left, bottom - top};
+  unite(changed, &drawn);
 }
 
 /* Decodes one image's data (the input at its code size byte) and draws what was read. The
  * input ends right after its sub-blocks. Returns 1, kGifReadError or kGifNoMemory. */
 static int draw_image_data(GIFAnimation* a, const Screen* s, const Descriptor* d,
-                           const GIFRect* area, const uint32_t* colors, int transparent) {
+                           const GIFRect* area, const uint32_t* colors, int transparent,
+                           GIFRect* changed) {
   GifInput* in = &a->in;
   const int min_size = gif_input_byte(in);
   if (min_size < 0) return kGifReadError;
@@ -318,7 +351,7 @@ static int draw_image_data(GIFAnimation* a, const Screen* s, const Descriptor* d
   in->pos = data_start;
   gif_lzw_decode(in, (unsigned)min_size, &rows, &a->tables);
   in->pos = data_end;
-  draw_rows(s, &rows, d, area, colors, transparent);
+  draw_rows(s, &rows, d, area, colors, transparent, changed);
   return cut ? kGifReadError : 1;
 }
 
@@ -338,13 +371,12 @@ static int draw_image(GIFAnimation* a, const Screen* s, const Control* control, 
     colors = local;
   }
   const GIFRect area = clip(a, d.left, d.top, d.width, d.height);
-  unite(changed, &area);
   if (last && f->disposal == kGIFDisposeRestore) {
     if (!grow((void**)&a->saved, &a->saved_size, (size_t)area.width * area.height * 4))
       return kGifNoMemory;
     copy_area(s, &area, a->saved, 0);
   }
-  return draw_image_data(a, s, &d, &area, colors, control->transparent);
+  return draw_image_data(a, s, &d, &area, colors, control->transparent, changed);
 }
 
 /* Draws frame i's images over the screen as it is. */

@@ -4,9 +4,10 @@ namespace {
 
 constexpr uint32_t kAlphaMask = 0xFF000000u;
 
-// One pixel of the screen over white, as blue, green, red.
+// One pixel of the screen over white, as blue, green, red. Alpha is 0 or 255 and a
+// transparent pixel is all zero.
 inline void PutOverWhite(uint32_t argb, uint8_t* bgr) {
-  if (!(argb & kAlphaMask)) argb = 0xFFFFFFu;
+  argb |= 0xFFFFFFu & (0u - static_cast<uint32_t>(argb < kAlphaMask));
   bgr[0] = static_cast<uint8_t>(argb);
   bgr[1] = static_cast<uint8_t>(argb >> 8);
   bgr[2] = static_cast<uint8_t>(argb >> 16);
