@@ -1,5 +1,7 @@
 #include "image/gif_animation.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr uint32_t kAlphaMask = 0xFF000000u;
@@ -59,11 +61,30 @@ LmHandle GifScreenToDib(const uint32_t* screen, uint32_t width, uint32_t height,
   return block;
 }
 
+// Pixels over white in blocks of four: 12 bytes in three 32-bit stores, least significant byte
+// first as the row holds them.
+inline void PutFourOverWhite(const uint32_t* src, uint8_t* bgr) {
+  uint32_t p[4];
+  for (int i = 0; i < 4; i++)
+    p[i] = src[i] | (0xFFFFFFu & (0u - static_cast<uint32_t>(src[i] < kAlphaMask)));
+  const uint32_t words[3] = {(p[0] & 0xFFFFFFu) | p[1] << 24, ((p[1] >> 8) & 0xFFFFu) | p[2] << 16,
+                             ((p[2] >> 16) & 0xFFu) | p[3] << 8};
+  for (int i = 0; i < 3; i++) {
+    const uint32_t w = words[i];
+    const uint8_t b[4] = {static_cast<uint8_t>(w), static_cast<uint8_t>(w >> 8),
+                          static_cast<uint8_t>(w >> 16), static_cast<uint8_t>(w >> 24)};
+    std::memcpy(bgr + 4 * i, b, 4);
+  }
+}
+
 void GifPaintScreenArea(const uint32_t* screen, uint32_t width, const GIFRect& area,
                         const TDib& dib) {
   for (uint32_t y = area.top; y < area.top + area.height; y++) {
     const uint32_t* src = screen + size_t{y} * width;
     uint8_t* dst = dib.Row(static_cast<int>(y));
-    for (uint32_t x = area.left; x < area.left + area.width; x++) PutOverWhite(src[x], dst + x * 3);
+    const uint32_t end = area.left + area.width;
+    uint32_t x = area.left;
+    for (; x + 4 <= end; x += 4) PutFourOverWhite(src + x, dst + x * 3);
+    for (; x < end; x++) PutOverWhite(src[x], dst + x * 3);
   }
 }

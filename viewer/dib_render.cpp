@@ -70,8 +70,17 @@ QImage RenderDibArea(const TDib& dib, const QList<QRgb>& table, QSize shown, con
   std::array<QRgb, 256> lut;
   lut.fill(kOpaque);
   for (qsizetype i = 0; i < table.size() && i < 256; ++i) lut[static_cast<size_t>(i)] = table[i];
+  // At 1:1 a 24-bit row is read straight through.
+  const bool straight = bits == 24 && shown.width() == w;
   for (int j = 0; j < part.height(); ++j) {
     const auto y = static_cast<int>((part.y() + static_cast<int64_t>(j)) * h / shown.height());
+    if (straight) {
+      const uint8_t* p = dib.Row(y) + static_cast<size_t>(part.x()) * 3;
+      auto* dst = reinterpret_cast<QRgb*>(out.scanLine(j));
+      for (int i = 0; i < part.width(); ++i, p += 3)
+        dst[i] = kOpaque | uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0];
+      continue;
+    }
     RenderRow(static_cast<int>(bits), dib.Row(y), xs, lut,
               reinterpret_cast<QRgb*>(out.scanLine(j)));
   }

@@ -26,7 +26,9 @@ bool KnownResult(int result) {
 void PlayFrames(const std::string& path) {
   GIFAnimation* a = nullptr;
   const int opened = OpenGIFAnimation(path.c_str(), &a);
-  if (!KnownResult(opened) || (a == nullptr) == (opened == 1)) __builtin_trap();
+  // 1 always gives the animation, 202 may (the file ends early), any other result never.
+  if (!KnownResult(opened) || (opened == 1 && !a) || (a && opened != 1 && opened != 202))
+    __builtin_trap();
   if (!a) return;
   GIFAnimationInfo info{};
   GetGIFAnimationInfo(a, &info);
