@@ -1,6 +1,6 @@
 #include "viewer/gif_playback.h"
 
-GifPlayback::GifPlayback(const ViewerDocument& doc) : doc_(doc) {
+GifPlayback::GifPlayback(ViewerDocument& doc) : doc_(doc) {
   timer_.setSingleShot(true);
   timer_.setTimerType(Qt::PreciseTimer);
   connect(&timer_, &QTimer::timeout, this, &GifPlayback::Advance);
@@ -69,7 +69,16 @@ void GifPlayback::Show(uint32_t index) {
     Stop();
     return;
   }
-  GifPaintScreenArea(animation_->Screen(), animation_->Info().width, changed, *doc_.Dib());
+  const uint32_t width = animation_->Info().width;
+  GifPaintScreenArea(animation_->Screen(), width, changed, *doc_.Dib());
+  if (uint8_t* alpha = doc_.AlphaRows()) {
+    for (uint32_t y = changed.top; y < changed.top + changed.height; y++) {
+      const uint32_t* src = animation_->Screen() + size_t{y} * width;
+      uint8_t* dst = alpha + size_t{y} * width;
+      for (uint32_t x = changed.left; x < changed.left + changed.width; x++)
+        dst[x] = static_cast<uint8_t>(src[x] >> 24);
+    }
+  }
   index_ = index;
   emit FrameShown(QRect(static_cast<int>(changed.left), static_cast<int>(changed.top),
                         static_cast<int>(changed.width), static_cast<int>(changed.height)));

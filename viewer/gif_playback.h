@@ -1,6 +1,7 @@
 // GifPlayback: the animated GIF that is the viewer's current picture, played at its delays
 // (under 20 ms counting as 100 ms, as browsers do) and looped as the file says. The library
-// composes each frame; only the area it changed is redrawn in the document's picture.
+// composes each frame; only the area it changed is redrawn in the document's picture and, when
+// the picture has one, its alpha plane (shown over the checkerboard).
 #pragma once
 
 #include <QObject>
@@ -16,7 +17,7 @@ class GifPlayback : public QObject {
   Q_OBJECT
 
  public:
-  explicit GifPlayback(const ViewerDocument& doc);
+  explicit GifPlayback(ViewerDocument& doc);
 
   // Plays `animation`, frame 0 decoded, whose screen the document's picture shows now.
   void Start(std::unique_ptr<GifAnimation> animation);
@@ -40,7 +41,7 @@ class GifPlayback : public QObject {
   void Show(uint32_t index);
   void Schedule();
 
-  const ViewerDocument& doc_;
+  ViewerDocument& doc_;
   std::unique_ptr<GifAnimation> animation_;
   uint64_t generation_ = 0;
   uint32_t index_ = 0;

@@ -81,11 +81,18 @@ bool TBmpViewWindow::OpenAnimation(const std::string& path) {
   const int first = animation->Decode(0);
   if (first == 0 || first == 101) return false;
   const GIFAnimationInfo& info = animation->Info();
-  DibSlot picture(GifScreenToDib(animation->Screen(), info.width, info.height));
+  std::vector<uint8_t> alpha;
+  DibSlot picture(GifScreenToDib(animation->Screen(), info.width, info.height, &alpha));
   // The frames are redrawn in place, so the picture keeps its 24 bits on any screen.
   if (!picture || !AdoptDib(doc_.Adopt(std::move(picture), ViewerDocument::Reduction::kNever) ==
                             ViewerDocument::AdoptResult::kAdopted))
     return false;
+  // Transparency shows over the checkerboard: there from the first frame, or made later by a
+  // frame that clears its area.
+  bool clears = false;
+  for (uint32_t i = 0; i < animation->FrameCount() && !clears; i++)
+    clears = animation->Frame(i).disposal == kGIFDisposeClear;
+  doc_.SetAlpha(std::move(alpha), clears);
   playback_.Start(std::move(animation));
   return true;
 }

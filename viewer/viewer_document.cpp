@@ -51,10 +51,10 @@ ViewerDocument::AdoptResult ViewerDocument::Adopt(DibSlot&& picture, Reduction r
   return result;
 }
 
-void ViewerDocument::SetAlpha(std::vector<uint8_t> plane) {
+void ViewerDocument::SetAlpha(std::vector<uint8_t> plane, bool always) {
   const bool fits = dib_ && plane.size() == size_t(ImageWidth()) * size_t(ImageHeight());
-  alpha_ =
-      fits && AlphaVaries(plane.data(), plane.size()) ? std::move(plane) : std::vector<uint8_t>{};
+  alpha_ = fits && (always || AlphaVaries(plane.data(), plane.size())) ? std::move(plane)
+                                                                       : std::vector<uint8_t>{};
 }
 
 void ViewerDocument::Release() {

@@ -67,8 +67,11 @@ class ViewerDocument {
   // The alpha plane of the current picture (width x height bytes, rows from the top): a movie
   // member's mask, kept only when it is not one value throughout. Every adoption drops it, so
   // a turn or a cut shows (and saves) the picture opaque.
-  void SetAlpha(std::vector<uint8_t> plane);
+  // `always`: kept even when one value throughout (an animation's later frames may vary).
+  void SetAlpha(std::vector<uint8_t> plane, bool always = false);
   const std::vector<uint8_t>& Alpha() const { return alpha_; }
+  // The plane's bytes for a picture redrawn in place, or null without a plane.
+  uint8_t* AlphaRows() { return alpha_.empty() ? nullptr : alpha_.data(); }
 
   // The name shown in the caption; null gives "(無題)".
   void SetName(const char* name);

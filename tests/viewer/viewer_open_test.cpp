@@ -525,8 +525,9 @@ TEST_F(ViewerTest, AnimatedGifStepsAndSavesTheFrameShown) {
   view()->OpenImageFile(gif);
   ASSERT_NE(view()->CurrentDib(), nullptr);
   EXPECT_EQ(Title(), "Lumora - " + gif + "(2*1,FULL COLOR) frame 1/3");
-  // The transparent half over white.
+  // The transparent half over white in the picture, transparent in its alpha plane.
   EXPECT_EQ(Row0(*view()->CurrentDib()), (std::vector<uint8_t>{0, 0, 255, 255, 255, 255}));
+  EXPECT_EQ(view()->Document().Alpha(), (std::vector<uint8_t>{255, 0}));
   QTest::keyClick(view(), Qt::Key_Space);
   const uint32_t paused = view()->Playback().Index();
   QTest::qWait(250);
@@ -536,6 +537,7 @@ TEST_F(ViewerTest, AnimatedGifStepsAndSavesTheFrameShown) {
   EXPECT_EQ(Title(), "Lumora - " + gif + "(2*1,FULL COLOR) frame 3/3");
   const std::vector<uint8_t> third = {255, 0, 0, 0, 255, 0};
   EXPECT_EQ(Row0(*view()->CurrentDib()), third);
+  EXPECT_EQ(view()->Document().Alpha(), (std::vector<uint8_t>{255, 255}));
   QTest::keyClick(view(), Qt::Key_Comma);
   EXPECT_EQ(view()->Playback().Index(), 1u);
   QTest::keyClick(view(), Qt::Key_Period);
