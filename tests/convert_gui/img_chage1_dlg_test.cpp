@@ -267,14 +267,17 @@ struct RunFixture {
   RunFixture(int count, bool bmp_inputs = false) {
     fs::create_directories(in);
     fs::create_directories(out);
+    // std::string("P") + ..., not "P" + string: GCC 12 at -O3 reports a false overlap there
+    // (GCC bug 105651).
     for (int i = 0; i < count; ++i) {
       const auto w = 40 + static_cast<uint32_t>(i), seed = static_cast<uint32_t>(i + 1);
       if (bmp_inputs) {
         DibSlot slot = MakePhotoDib(w, 30, seed);
         EXPECT_TRUE(
-            TDib(slot.get(), false).WriteFile((in / ("P" + std::to_string(i) + ".bmp")).string()));
+            TDib(slot.get(), false)
+                .WriteFile((in / (std::string("P") + std::to_string(i) + ".bmp")).string()));
       } else {
-        WriteJpeg(in / ("p" + std::to_string(i) + ".jpg"), w, 30, seed);
+        WriteJpeg(in / (std::string("p") + std::to_string(i) + ".jpg"), w, 30, seed);
       }
     }
     p.Store(ini::kKeyFileType, bmp_inputs ? "4" : "3");
@@ -420,8 +423,8 @@ TEST(TImgChage1Dlg, ABoxAskedForOnTheGuiThreadDuringARunShowsAndTheRunEnds) {
   RunFixture f(0, true);
   for (int i = 0; i < 40; ++i) {
     DibSlot dot = MakePhotoDib(1, 1, static_cast<uint32_t>(i + 1));
-    ASSERT_TRUE(
-        TDib(dot.get(), false).WriteFile((f.in / ("d" + std::to_string(i) + ".bmp")).string()));
+    ASSERT_TRUE(TDib(dot.get(), false)
+                    .WriteFile((f.in / (std::string("d") + std::to_string(i) + ".bmp")).string()));
   }
   f.p.Store(ini::kKeyResizeOn, "1");
   f.p.Store(ini::kKeyResizeRate, "1");
