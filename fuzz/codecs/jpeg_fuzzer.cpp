@@ -20,8 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int result = ReadJpegFile(path, slot, mode, 8);
   if (!slot) return 0;
   const TDib dib(slot.get(), false);
-  if (!dib.IsOk() || (result != 0 && result != 1)) std::abort();
-  if (result == 1 && dib.Width() * dib.Height() <= 256 * 256) {
+  // A stream that ends early still gives the rows read, as a result of its own.
+  const bool read = result == 1 || result == kReadDataEndsEarly;
+  if (!dib.IsOk() || (result != 0 && !read)) std::abort();
+  if (read && dib.Width() * dib.Height() <= 256 * 256) {
     JpegWriteOptions options;
     options.progressive = static_cast<int32_t>(size / 2 % 2);
     if (WriteJpegFile(dib, OutputMemoryFile(), options) != 1) std::abort();

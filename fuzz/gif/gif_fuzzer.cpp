@@ -19,8 +19,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 namespace {
 
 bool KnownResult(int result) {
-  return result == 0 || result == 1 || result == 2 || result == 100 || result == 101 ||
-         result == 201 || result == 202;
+  return result == 0 || result == 1 || result == 2 || result == PICDECODE_DATA_ENDS_EARLY ||
+         result == 100 || result == 101 || result == 201 || result == 202;
 }
 
 void PlayFrames(const std::string& path) {
