@@ -41,7 +41,8 @@ enum {
   kLoopId = 1,
   /* An image takes at least 11 bytes, so the index stays a fraction of the file; beyond this
    * many frames the rest of a file is left out. */
-  kMaxFrames = 1 << 20
+  kMaxFrames = 1 << 20,
+  kTrustedScreenPixels = 1 << 20 /* a screen of this size costs less than doubting it */
 };
 #define kOpaqueBlack UINT32_C(0xFF000000)
 
@@ -412,6 +413,16 @@ PICDECODE_EXPORT int GIFFrameInterfaceVersion(void) {
   return GIF_FRAME_INTERFACE_VERSION;
 }
 
+/* Whether the file could fill the screen its header claims, by the single-image reader's rule
+ * (a code yields at most kGifMaxCodes + 1 pixels and takes at least 2 bits): a tiny file that
+ * claims a huge screen is refused before its caller pays for the screen. Small screens pass. */
+static int screen_can_be_filled(const GIFAnimation* a) {
+  const uint64_t pixels = (uint64_t)a->width * a->height;
+  if (pixels <= kTrustedScreenPixels) return 1;
+  const uint64_t codes = (uint64_t)gif_input_left(&a->in) * 8 / 2;
+  return pixels <= codes * (kGifMaxCodes + 1);
+}
+
 static int read_screen(GIFAnimation* a) {
   uint8_t head[kGlobalTableOffset];
   const int whole = gif_input_read(&a->in, head, sizeof head);
@@ -422,7 +433,7 @@ static int read_screen(GIFAnimation* a) {
   if (!whole) return kGifReadError;
   a->width = gif_le16(head + 6);
   a->height = gif_le16(head + 8);
-  if (!lm_pixels_allowed(a->width, a->height)) return kGifNoMemory;
+  if (!lm_pixels_allowed(a->width, a->height) || !screen_can_be_filled(a)) return kGifNoMemory;
   const size_t entries = table_entries(head[10]);
   const size_t available = gif_input_left(&a->in) / 3;
   colors_from(a->global, a->in.data + kGlobalTableOffset,

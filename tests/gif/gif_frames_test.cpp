@@ -13,6 +13,7 @@
 
 #include "gifdecode/picdecode.h"
 #include "platform/pixel_limit.h"
+#include "tests/fixtures/bomb_fixture.h"
 #include "tests/fixtures/gif_fixture.h"
 #include "tests/support/test_files.h"
 
@@ -410,7 +411,8 @@ TEST(GifFrames, BadFilesPlayWhatTheyHave) {
     EXPECT_EQ(got.results, (std::vector<int>{1, 202}));
   }
   {
-    SCOPED_TRACE("not a GIF, a missing file, a screen over the pixel limit, a cut screen");
+    SCOPED_TRACE(
+        "not a GIF, a missing file, a screen over the pixel limit or its data, a cut screen");
     TempDir dir;
     GIFAnimation* a = reinterpret_cast<GIFAnimation*>(1);
     WriteAll(dir.file("x.gif"), {'G', 'I', 'F', '8', '8', 'a', 1, 0, 1, 0, 0, 0, 0});
@@ -421,6 +423,10 @@ TEST(GifFrames, BadFilesPlayWhatTheyHave) {
     WriteAll(dir.file("big.gif"), GifWriter(11, 10).Bytes());
     EXPECT_EQ(OpenGIFAnimation(dir.file("big.gif").c_str(), &a), 101);
     lm_set_max_pixels(before);
+    // 31 bytes claiming a screen of 16000 x 16000: refused before the caller's 1 GB screen.
+    WriteAll(dir.file("bomb.gif"), GifBomb(16000, 16000));
+    EXPECT_EQ(OpenGIFAnimation(dir.file("bomb.gif").c_str(), &a), 101);
+    EXPECT_EQ(a, nullptr);
     WriteAll(dir.file("cut.gif"), {'G', 'I', 'F', '8', '9', 'a', 1, 0});
     EXPECT_EQ(OpenGIFAnimation(dir.file("cut.gif").c_str(), &a), 202);
     EXPECT_EQ(a, nullptr);
