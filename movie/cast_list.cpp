@@ -11,10 +11,6 @@
 #include "platform/message_box.h"
 #include "platform/translate.h"
 
-std::atomic<int> MovieBigEndian{1};
-std::atomic<uint16_t> CastMinWidth{250};
-std::atomic<uint16_t> CastMinHeight{250};
-
 namespace {
 
 // Caps that keep a hostile file from asking for absurd tables; real movies stay far below.
@@ -410,7 +406,6 @@ int ReadCastListUnguarded(const std::string& path, MovieFile& file, CastBitmapLi
   if (!file.ReadAt(start, h, 28) || !IsTag(h, "RIFX") || !IsTag(h + 12, "imap"))
     return ReportMovieError(mvNotMovie, path, quiet);
   const bool be = h[0] == 'R';
-  MovieBigEndian = be ? 1 : 0;
 
   CastListBuilder b{path, file, list, be, {}, {}, {}, {}, {}, {}, {}, {}};
   if (!b.Allocate()) return ReportMovieError(mvNoMemory, path, false);

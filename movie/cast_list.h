@@ -2,7 +2,6 @@
 // file or a movie appended to a projector) and where their data and colour tables lie.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -20,13 +19,6 @@ enum MovieError : int {
   mvListFailed = 105,
   mvReadError = 106,
 };
-
-// Byte order of the movie read last (1 "RIFX", 0 "XFIR"), and the minimum member size. Kept for
-// callers that want the process-wide values; the reader itself never reads MovieBigEndian (each
-// list carries its own byte order), so movies may be read on several threads at once.
-extern std::atomic<int> MovieBigEndian;
-extern std::atomic<uint16_t> CastMinWidth;
-extern std::atomic<uint16_t> CastMinHeight;
 
 // One listed bitmap member, 36 bytes. Positions count from the file's first byte.
 struct CastBitmapEntry {
@@ -116,18 +108,18 @@ struct CastSizeFilter {
   uint16_t min_width;
   uint16_t min_height;
 };
-inline CastSizeFilter CurrentCastMinSize() {
-  return {CastMinWidth.load(), CastMinHeight.load()};
-}
+// The settings' own default, for callers that have no settings of their own.
+inline constexpr CastSizeFilter kDefaultCastSizeFilter{250, 250};
 
 // Reads the movie that starts at the file's current position into `list` (replacing what it
 // held). With quiet set, the "not a movie" messages are suppressed (projector search). Returns 0
-// or a MovieError; sets MovieBigEndian on reading a valid header.
+// or a MovieError. Each list carries its own byte order, so movies may be read on several
+// threads at once.
 int ReadCastList(const std::string& path, MovieFile& file, CastBitmapList& list, bool quiet,
-                 CastSizeFilter filter = CurrentCastMinSize());
+                 CastSizeFilter filter = kDefaultCastSizeFilter);
 // Opens `path` into `file` (closing what it held) and reads the movie at its start. When the
 // file cannot be opened, shows "can't open" (even when quiet) and returns mvOpenFailed.
 int OpenCastList(const std::string& path, MovieFile& file, CastBitmapList& list, bool quiet,
-                 CastSizeFilter filter = CurrentCastMinSize());
+                 CastSizeFilter filter = kDefaultCastSizeFilter);
 // Shows the message of `code` unless quiet; returns code.
 int ReportMovieError(int code, const std::string& path, bool quiet);

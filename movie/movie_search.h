@@ -35,4 +35,4 @@ int OpenCastListAt(const std::string& path, uint64_t start, MovieFile& file, Cas
 // where the search resumes; mvNotMovie when no further movie exists; mvNoMemory (after its
 // message) when a list block cannot be had, `from` then being past that candidate.
 int NextProjectorMovie(const std::string& path, MovieFile& file, uint64_t& from,
-                       CastBitmapList& list, CastSizeFilter filter = CurrentCastMinSize());
+                       CastBitmapList& list, CastSizeFilter filter = kDefaultCastSizeFilter);

@@ -32,6 +32,7 @@ struct LmBlock {
 static _Atomic size_t block_limit = (size_t)2 << 30;
 static _Thread_local const LmBlockGate* thread_gate = NULL;
 static _Atomic size_t bytes_allocated = 0;
+static _Atomic size_t live_blocks;
 
 struct span {
   unsigned char* start;
@@ -95,12 +96,14 @@ LmHandle lm_block_alloc(size_t size) {
   b->size = size;
   b->gate = gate;
   atomic_fetch_add(&bytes_allocated, size);
+  atomic_fetch_add(&live_blocks, 1);
   return b;
 }
 
 void lm_block_free(LmHandle block) {
   if (!block) return;
   if (block->gate) block->gate->release(block->gate->context, block->size);
+  atomic_fetch_sub(&live_blocks, 1);
   if (block->mapped)
     munmap(block, block->mapped);
   else
@@ -136,4 +139,8 @@ const LmBlockGate* lm_block_set_thread_gate(const LmBlockGate* gate) {
 
 size_t lm_block_bytes_allocated(void) {
   return atomic_load(&bytes_allocated);
+}
+
+size_t lm_block_live_count(void) {
+  return atomic_load(&live_blocks);
 }

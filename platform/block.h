@@ -42,6 +42,10 @@ const LmBlockGate* lm_block_set_thread_gate(const LmBlockGate* gate);
  * failure; returns the previous limit. */
 size_t lm_block_set_limit(size_t max_bytes);
 
+/* The blocks allocated and not yet freed, on every thread: lets tests see that an owner frees
+ * what it replaces, once. */
+size_t lm_block_live_count(void);
+
 #ifdef __cplusplus
 }
 #endif

@@ -54,10 +54,10 @@ SlideViewWnd::SlideViewWnd(QWidget* viewer, const char* title, const TViewSettin
   cursor_hidden_ = true;
 
   const SlideTiming timing = ComputeSlideTiming(settings.SlideSeconds);
-  TicksPerImage = timing.ticks_per_image;
-  EffectSteps = timing.effect_steps;
+  state_.TicksPerImage = timing.ticks_per_image;
+  state_.EffectSteps = timing.effect_steps;
   list_ = BuildSlideList(settings, env.ini_path, env.gif_bound);
-  SlideGenerator().Start(GetTickCount());
+  state_.Generator.Start(GetTickCount());
   timer_.setTimerType(Qt::PreciseTimer);
   timer_.setInterval(kSlideTimerMs);
   connect(&timer_, &QTimer::timeout, this, &SlideViewWnd::OnTimer);
@@ -65,7 +65,7 @@ SlideViewWnd::SlideViewWnd(QWidget* viewer, const char* title, const TViewSettin
 
 SlideViewWnd::~SlideViewWnd() {
   timer_.stop();
-  SlideReady = 0;
+  state_.SlideReady = 0;
   if (ime_was_enabled_) QGuiApplication::inputMethod()->update(Qt::ImEnabled);
   image_.reset();  // the dissolve's map goes with the picture
   ShowCursorOnce();
@@ -99,15 +99,15 @@ void SlideViewWnd::Create() {
 }
 
 void SlideViewWnd::OnTimer() {
-  if (SlideReady != 1) return;
+  if (state_.SlideReady != 1) return;
   RunTick();
 }
 
 bool SlideViewWnd::ChangeImage() {
-  SlideIndex = NextSlideIndex(SlideIndex, Count(), SlideRestart == 1, settings_.DisplayOrder != 0,
-                              SlideGenerator());
-  SlideRestart = 0;
-  const std::string& path = list_[static_cast<size_t>(SlideIndex - 1)];
+  state_.SlideIndex = NextSlideIndex(state_.SlideIndex, Count(), state_.SlideRestart == 1,
+                                     settings_.DisplayOrder != 0, state_.Generator);
+  state_.SlideRestart = 0;
+  const std::string& path = list_[static_cast<size_t>(state_.SlideIndex - 1)];
   image_.reset();
   image_ = std::make_unique<MyBMPFile>(path, this, settings_, env_.screen_bits, env_.gif_bound);
   if (!image_->HasImage()) {
@@ -119,29 +119,30 @@ bool SlideViewWnd::ChangeImage() {
   }
   const SlidePlace at =
       PlaceSlide(image_->Width(), image_->Height(), screen_.width(), screen_.height(),
-                 settings_.DisplayPosition != 0, SlideGenerator());
+                 settings_.DisplayPosition != 0, state_.Generator);
   previous_ = current_;
   current_ = {at.y, at.x, at.x + image_->Width(), at.y + image_->Height()};
-  SlideEffect = ChooseSlideEffect(settings_.EffectMode, SlideGenerator());
+  state_.SlideEffect = ChooseSlideEffect(settings_.EffectMode, state_.Generator);
   return true;
 }
 
 void SlideViewWnd::RunTick() {
-  if (SlideRestart == 1) SlideTick = 0;
+  if (state_.SlideRestart == 1) state_.SlideTick = 0;
   if (Count() < 1) return;
-  SlideReady = 0;
-  if (SlideTick == 0 && !ChangeImage()) return;  // SlideReady stays 0 until the window goes
-  if (image_ && (SlideEffect != EffectNone || SlideTick == 0)) {
-    const EffectInput in{SlideEffect,   image_->Width(), image_->Height(),
-                         current_.left, current_.top,    SlideTick,
-                         TicksPerImage, EffectSteps,     previous_};
-    RunEffect(in, image_->Dissolve(), SlideGenerator(), tick_);
+  state_.SlideReady = 0;
+  if (state_.SlideTick == 0 && !ChangeImage())
+    return;  // state_.SlideReady stays 0 until the window goes
+  if (image_ && (state_.SlideEffect != EffectNone || state_.SlideTick == 0)) {
+    const EffectInput in{state_.SlideEffect,   image_->Width(),    image_->Height(),
+                         current_.left,        current_.top,       state_.SlideTick,
+                         state_.TicksPerImage, state_.EffectSteps, previous_};
+    RunEffect(in, image_->Dissolve(), state_.Generator, tick_);
     image_->RealizeImagePalette(true);
     const QRegion changed = canvas_->Apply(tick_, image_->Picture());
     if (!changed.isEmpty()) update(changed);
   }
-  if (++SlideTick >= TicksPerImage) SlideTick = 0;
-  SlideReady = 1;
+  if (++state_.SlideTick >= state_.TicksPerImage) state_.SlideTick = 0;
+  state_.SlideReady = 1;
 }
 
 void SlideViewWnd::paintEvent(QPaintEvent* event) {

@@ -13,6 +13,7 @@
 #include "settings/view_settings.h"
 #include "slideshow/slide_canvas.h"
 #include "slideshow/slide_effects.h"
+#include "slideshow/slide_state.h"
 
 class MyBMPFile;
 
@@ -41,8 +42,9 @@ class SlideViewWnd : public QWidget {
   const SlideRect& CurrentRect() const { return current_; }
   const SlideCanvas* Canvas() const { return canvas_.get(); }
   QTimer& Timer() { return timer_; }
+  SlideShowState& State() { return state_; }
 
-  // One timer event: nothing unless SlideReady is 1.
+  // One timer event: nothing unless the state's SlideReady is 1.
   void OnTimer();
 
  protected:
@@ -67,6 +69,7 @@ class SlideViewWnd : public QWidget {
   std::unique_ptr<MyBMPFile> image_;
   std::unique_ptr<SlideCanvas> canvas_;
   EffectTick tick_;
+  SlideShowState state_;
   QTimer timer_;
   bool cursor_hidden_ = false;
   bool ime_was_enabled_ = false;

@@ -55,6 +55,15 @@ class MovieHost : public DialogBrowseHost {
   const CastBitmapList& list_;
 };
 
+CastSizeFilter SizeFilterOf(const TViewSettings& s) {
+  return {static_cast<uint16_t>(s.DxrWidth), static_cast<uint16_t>(s.DxrHeight)};
+}
+
+void ReportSmallOnly(BrowseView& v, const std::string& path) {
+  const CastSizeFilter f = SizeFilterOf(v.ViewSettings());
+  ReportNothingToShow(path, f.min_width, f.min_height);
+}
+
 // The scan goes on past the furthest end of a listed bitmap chunk.
 void RaiseScanPos(uint32_t& scan_pos, MovieFile& file, const CastBitmapList& list) {
   scan_pos = static_cast<uint32_t>(std::min<uint64_t>(MovieEnd(file, list, scan_pos), UINT32_MAX));
@@ -73,7 +82,8 @@ MovieBrowse BrowseMovie(BrowseSession& s, BrowseView& v, const std::string& path
                         bool is_projector) {
   CastBitmapList list;
   // In a projector most candidates are no movie: they are passed over without a message.
-  if (ReadCastList(path, file, list, is_projector) != 0) return MovieBrowse::kNoList;
+  if (ReadCastList(path, file, list, is_projector, SizeFilterOf(v.ViewSettings())) != 0)
+    return MovieBrowse::kNoList;
   if (list.empty()) return MovieBrowse::kNothingListed;
   if (is_projector) RaiseScanPos(s.ProjectorScanPos, file, list);
 
@@ -92,7 +102,7 @@ void LoadMovie(BrowseSession& s, BrowseView& v, const std::string& path) {
   MovieFile file;
   if (OpenMovieFile(s, file, path) &&
       BrowseMovie(s, v, path, file, false) == MovieBrowse::kNothingListed)
-    ReportNothingToShow(path, CastMinWidth, CastMinHeight);
+    ReportSmallOnly(v, path);
 }
 
 void LoadProjector(BrowseSession& s, BrowseView& v, const std::string& path) {
@@ -108,7 +118,7 @@ void LoadProjector(BrowseSession& s, BrowseView& v, const std::string& path) {
   s.ProjectorScan = 0;
   if (browsed) return;
   if (small_only)
-    ReportNothingToShow(path, CastMinWidth, CastMinHeight);
+    ReportSmallOnly(v, path);
   else
     ReportNoMovie(path);
 }

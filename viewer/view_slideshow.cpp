@@ -3,7 +3,6 @@
 #include "image/gif_library.h"
 #include "slideshow/browse_messages.h"
 #include "slideshow/slide_set_dlg.h"
-#include "slideshow/slide_state.h"
 #include "slideshow/slide_texts.h"
 #include "slideshow/slide_view_wnd.h"
 #include "viewer/dialog_error.h"
@@ -44,8 +43,6 @@ void TBmpViewWindow::CmSlideShow() {
   // The show's pictures need the memory more than the viewer's, which stays empty after it.
   ReleaseImage();
   viewport()->update();
-  SlideRestart = 1;
-  SlideReady = 1;
   auto* show = new SlideViewWnd(this, kSlideWindowTitle, settings_,
                                 {IniFilePath, ScreenBitsPerPixel, GifLibraryLoaded});
   show->Create();

@@ -49,7 +49,6 @@ TBmpViewWindow::TBmpViewWindow(ViewerServices* services)
   settings_ = LoadViewSettings(IniFilePath);
   lm_set_max_pixels(LoadMaxPixels(IniFilePath));
   settings_.JpegQuality = std::clamp(settings_.JpegQuality, 0, 100);
-  ApplyMovieMinimumSize();
   doc_.SetAcceptor([this](const TDib& dib) { return AcceptPicture(dib); });
   connect(&playback_, &GifPlayback::FrameShown, this, [this](QRect area) {
     RepaintPictureArea(area);
@@ -65,11 +64,6 @@ TBmpViewWindow::~TBmpViewWindow() {
   playback_.Stop();  // its animation lives in the library
   if (gif_library_) UnloadGifLibrary();
   EndBrowseDialog(session_);
-}
-
-void TBmpViewWindow::ApplyMovieMinimumSize() {
-  CastMinWidth = static_cast<uint16_t>(settings_.DxrWidth);
-  CastMinHeight = static_cast<uint16_t>(settings_.DxrHeight);
 }
 
 void TBmpViewWindow::SetServices(ViewerServices* services) {

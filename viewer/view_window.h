@@ -143,7 +143,6 @@ class TBmpViewWindow : public QAbstractScrollArea, private BrowseView {
   void FitFrameToImage(int width, int height, int zoom);
   void UpdateScroller();
   bool RealizeImagePalette(bool invalidate);
-  void ApplyMovieMinimumSize();
 
   // Commands (view_commands.cpp, view_clipboard.cpp).
   void CmImageOpen();

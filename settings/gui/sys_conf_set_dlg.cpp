@@ -5,7 +5,6 @@
 #include <QPushButton>
 #include <QValidator>
 
-#include "movie/cast_list.h"
 #include "resources/ui_text.h"
 #include "settings/gui/centre_on_desktop.h"
 #include "settings/gui/settings_gui_texts.h"
@@ -200,8 +199,6 @@ void TSysConfSetDlg::CmOk() {
   store(ini::kKeyJpegQuality, copy_.JpegQuality, ReadEdit(idQuality));
   store(ini::kKeyDxrWidth, copy_.DxrWidth, ReadEdit(idDxrWidth));
   store(ini::kKeyDxrHeight, copy_.DxrHeight, ReadEdit(idDxrHeight));
-  CastMinWidth = static_cast<uint16_t>(copy_.DxrWidth);
-  CastMinHeight = static_cast<uint16_t>(copy_.DxrHeight);
   for (const ColourRow& row : kColourRows) {
     int32_t low = ReadEdit(row.low_id), high = ReadEdit(row.high_id);
     ApplyColourRange(low, high);

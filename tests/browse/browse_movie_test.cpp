@@ -451,8 +451,8 @@ TEST_F(BrowseMovie, CastFilesAreBrowsedLikeMovies) {
   LUMORA_REQUIRE_TESTDATA();
   const std::string cast = dir_.file("ImgCast.cxt");
   std::filesystem::copy_file(TestDataDir() / "director" / "lingoengine" / "ImgCast.cst", cast);
-  CastMinWidth = 4;
-  CastMinHeight = 4;
+  view()->Settings().DxrWidth = 4;
+  view()->Settings().DxrHeight = 4;
   std::string caption;
   Script script(view());
   script.Then(Waits(), [&] {
@@ -513,8 +513,8 @@ TEST_F(BrowseMovie, NothingToShowSaysWhereTheMinimumSizeIsSet) {
   const std::string before = WriteBmp("before.bmp", 40);
   view()->OpenImageFile(before);
   const std::string title = frame()->windowTitle().toStdString();
-  CastMinWidth = 250;
-  CastMinHeight = 250;
+  view()->Settings().DxrWidth = 250;
+  view()->Settings().DxrHeight = 250;
   for (const std::string& file :
        {WriteMovie("small.dir", 3, 11), WriteProjector("small.exe", {2, 1})}) {
     SCOPED_TRACE(file);
@@ -536,8 +536,8 @@ TEST_F(BrowseMovie, NothingToShowSaysWhereTheMinimumSizeIsSet) {
 TEST_F(BrowseMovie, SampleProjectorShowsItsSecondMovieAfterClose) {
   const std::string exe = dir_.file("sample.exe");
   WriteAll(exe, movie_fixture::BuildProjector(movie_fixture::SampleProjector()).bytes);
-  CastMinWidth = 250;
-  CastMinHeight = 250;
+  view()->Settings().DxrWidth = 250;
+  view()->Settings().DxrHeight = 250;
   std::vector<std::string> captions;
   Script script(view());
   script.Then(Waits(), [&] { captions.push_back(Caption()); })

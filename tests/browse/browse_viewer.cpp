@@ -90,8 +90,8 @@ void BrowseViewerTest::SetUp() {
   app_->InitInstance(&services_);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(frame()));
   // Small members, so that each picture is told by its width.
-  CastMinWidth = 0;
-  CastMinHeight = 0;
+  view()->Settings().DxrWidth = 0;
+  view()->Settings().DxrHeight = 0;
   TImgCont1Dlg::SetNumberPrompt([](QWidget*, int32_t) -> std::optional<long> {
     ADD_FAILURE() << "unscripted number prompt";
     return std::nullopt;

@@ -227,7 +227,6 @@ TEST(CastList, LittleEndianMovieListsWhatItsBigEndianTwinLists) {
   ASSERT_EQ(little.result, 0);
   EXPECT_TRUE(big.list.big_endian());
   EXPECT_FALSE(little.list.big_endian());
-  EXPECT_EQ(MovieBigEndian.load(), 0);  // the movie read last
   ASSERT_EQ(big.list.count(), 14u);
   ASSERT_EQ(little.list.count(), 14u);
   for (size_t i = 0; i < 14; ++i) {

@@ -116,8 +116,8 @@ TEST(TSysConfSetDlg, OkStoresEveryKeyAtOnceInOrder) {
   EXPECT_EQ(s.PcdRLow, 20);
   EXPECT_EQ(s.UseDirPalette, 1);
   EXPECT_EQ(toolbar, 0);
-  EXPECT_EQ(CastMinWidth.load(), 64);
-  EXPECT_EQ(CastMinHeight.load(), 48);
+  EXPECT_EQ(s.DxrWidth, 64);
+  EXPECT_EQ(s.DxrHeight, 48);
   // The next start clamps the quality.
   EXPECT_EQ(LoadViewSettings(ini).JpegQuality, 100);
 }

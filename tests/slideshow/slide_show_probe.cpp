@@ -3,7 +3,6 @@
 #include <QApplication>
 
 #include "settings/view_settings.h"
-#include "slideshow/slide_state.h"
 #include "slideshow/slide_texts.h"
 #include "slideshow/slide_view_wnd.h"
 
@@ -11,8 +10,6 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   if (argc < 2) return 2;
   const std::string ini = argv[1];
-  SlideRestart = 1;
-  SlideReady = 1;
   auto* show =
       new SlideViewWnd(nullptr, kSlideWindowTitle, LoadViewSettings(ini), {ini, 24, false});
   QObject::connect(show, &QObject::destroyed, &app, &QApplication::quit);

@@ -57,10 +57,8 @@ class SlideViewTest : public testing::Test {
   // Starts a show as the viewer does and stops its timer, so that the test runs the ticks.
   QPointer<SlideViewWnd> Start(const std::vector<std::string>& files) {
     WriteNumberedList(ini_, ini::kSectionFileList, files);
-    SlideRestart = 1;
-    SlideReady = 1;
     auto* wnd = new SlideViewWnd(nullptr, kSlideWindowTitle, settings_, {ini_, 24, false});
-    SlideGenerator().Seed(11);
+    wnd->State().Generator.Seed(11);
     wnd->Create();
     wnd->Timer().stop();
     if (!files.empty()) {
@@ -96,32 +94,31 @@ TEST_F(SlideViewTest, ShowsEachPictureThroughItsEffectThenTheNext) {
   const QSize screen = wnd->size();
   const int cx = (screen.width() - 40) / 2, cy = (screen.height() - 20) / 2;
   wnd->OnTimer();  // tick 0: a.bmp loaded, nothing drawn yet by effect 2
-  EXPECT_EQ(SlideIndex, 1);
-  EXPECT_EQ(SlideTick, 1);
+  EXPECT_EQ(wnd->State().SlideIndex, 1);
+  EXPECT_EQ(wnd->State().SlideTick, 1);
   EXPECT_EQ(At(wnd, cx + 5, cy + 5), 0u);
   wnd->OnTimer();  // tick 1: whole
   EXPECT_EQ(At(wnd, cx, cy), 0xff0000u);
   EXPECT_EQ(At(wnd, cx + 39, cy + 19), 0xff0000u);
   EXPECT_EQ(At(wnd, cx - 1, cy), 0u);
   for (int t = 2; t < 5; ++t) wnd->OnTimer();
-  EXPECT_EQ(SlideTick, 0);
+  EXPECT_EQ(wnd->State().SlideTick, 0);
   wnd->OnTimer();  // b.bmp: tick 0 blackens a's place
-  EXPECT_EQ(SlideIndex, 2);
+  EXPECT_EQ(wnd->State().SlideIndex, 2);
   EXPECT_EQ(At(wnd, cx + 5, cy + 5), 0u);
   wnd->OnTimer();
   EXPECT_EQ(At(wnd, cx + 5, cy + 5), 0x0000ffu);
   // While a box of the show is open the timer does nothing.
-  SlideReady = 0;
-  const int tick = SlideTick;
+  wnd->State().SlideReady = 0;
+  const int tick = wnd->State().SlideTick;
   wnd->OnTimer();
-  EXPECT_EQ(SlideTick, tick);
-  SlideReady = 1;
+  EXPECT_EQ(wnd->State().SlideTick, tick);
+  wnd->State().SlideReady = 1;
   EXPECT_EQ(boxes_.count(), 0u);
   wnd->close();
   Settle();
   EXPECT_FALSE(wnd);
   ExpectCursorBack();
-  EXPECT_EQ(SlideReady, 0);
 }
 
 // Interval 0: a new picture at every timer event, drawn whole whatever the effect.
@@ -134,7 +131,7 @@ TEST_F(SlideViewTest, AnIntervalOfZeroShowsEveryPictureWhole) {
   wnd->OnTimer();
   EXPECT_EQ(At(wnd, cx + 20, cy + 10), 0xff0000u);
   wnd->OnTimer();
-  EXPECT_EQ(SlideIndex, 2);
+  EXPECT_EQ(wnd->State().SlideIndex, 2);
   EXPECT_EQ(At(wnd, cx + 20, cy + 10), 0x00ff00u);
   wnd->close();
 }
@@ -169,8 +166,8 @@ TEST_F(SlideViewTest, TheCursorComesBackOnceWhateverEndsTheShow) {
     QPointer<SlideViewWnd> wnd = Start(c.files);
     if (wnd && wnd->Count() > 0) {
       // Up to the failing entry, or the first picture.
-      for (int t = 0; t < 7 && wnd && SlideReady; ++t) wnd->OnTimer();
-      if (wnd && SlideReady) c.end(wnd);
+      for (int t = 0; t < 7 && wnd && wnd->State().SlideReady; ++t) wnd->OnTimer();
+      if (wnd && wnd->State().SlideReady) c.end(wnd);
     }
     Settle();
     EXPECT_FALSE(wnd);
@@ -206,7 +203,8 @@ TEST(SlidePicture, IndexedAndTrueColourBlocksKeepTheirColours) {
   MyBMPFile reduced(dir.file("p.bmp"), nullptr, TViewSettings{}, 8, false);
   ASSERT_TRUE(reduced.HasImage());
   EXPECT_EQ(reduced.Dib()->BitsPerPixel(), 8);
-  const QRgb near = reduced.Picture().ToImage().pixel(2, 1);  // the median cut keeps 5 bits a channel
+  const QRgb near =
+      reduced.Picture().ToImage().pixel(2, 1);  // the median cut keeps 5 bits a channel
   EXPECT_NEAR(qRed(near), 200, 8);
   EXPECT_NEAR(qGreen(near), 100, 8);
   EXPECT_NEAR(qBlue(near), 50, 8);

@@ -10,15 +10,10 @@
 #include <vector>
 
 #include "image/packed_dib.h"
+#include "platform/block.h"
 #include "tests/fixtures/bmp_fixture.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/test_files.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#include <sanitizer/lsan_interface.h>
-#define LUMORA_ASAN 1
-#endif
 
 namespace {
 
@@ -32,23 +27,6 @@ DibSlot Picture(uint16_t bits, int32_t w, int32_t h, uint32_t colors = 0) {
   *info = BitmapInfoHeader{kDibHeaderSize, w, h, 1, bits, 0, 0, 0, 0, colors, 0};
   lm_block_unlock(slot.get());
   return slot;
-}
-
-// The first byte of a block, to ask the address sanitizer later whether it was freed.
-const void* Bytes(LmHandle block) {
-  const void* p = lm_block_lock(block);
-  lm_block_unlock(block);
-  return p;
-}
-
-// True when the sanitizer knows `p` was freed; true without the sanitizer (nothing to ask).
-bool Freed(const void* p) {
-#ifdef LUMORA_ASAN
-  return __asan_address_is_poisoned(p) != 0;
-#else
-  (void)p;
-  return true;
-#endif
 }
 
 class Document : public testing::Test {
@@ -68,35 +46,31 @@ class Document : public testing::Test {
 };
 
 TEST_F(Document, AdoptingFreesThePreviousPictureOnce) {
+  const size_t before = lm_block_live_count();
   {
     ViewerDocument doc;
     ASSERT_EQ(doc.Adopt(Picture(8, 4, 4)), ViewerDocument::AdoptResult::kAdopted);
-    const void* first = Bytes(doc.DibHandle());
-    // A file read, a rotation, a paste-like adoption and a cut, each replacing the one before.
+    // A file read, a rotation, a paste-like adoption and a cut, each replacing the one before:
+    // one block lives after each.
     ASSERT_TRUE(doc.LoadBmp(WriteBmp("a.bmp", 24, 6, 5)));
-    EXPECT_TRUE(Freed(first));
-    const void* from_file = Bytes(doc.DibHandle());
+    EXPECT_EQ(lm_block_live_count(), before + 1);
     ASSERT_TRUE(doc.LoadBmp(WriteBmp("b.bmp", 8, 7, 3)));
-    EXPECT_TRUE(Freed(from_file));
-    const void* second_file = Bytes(doc.DibHandle());
+    EXPECT_EQ(lm_block_live_count(), before + 1);
     ASSERT_TRUE(doc.Rotate(0));
-    EXPECT_TRUE(Freed(second_file));
+    EXPECT_EQ(lm_block_live_count(), before + 1);
     EXPECT_EQ(doc.ImageWidth(), 3);
-    const void* turned = Bytes(doc.DibHandle());
     ASSERT_EQ(doc.Adopt(Picture(24, 9, 9), ViewerDocument::Reduction::kNever),
               ViewerDocument::AdoptResult::kAdopted);
-    EXPECT_TRUE(Freed(turned));
+    EXPECT_EQ(lm_block_live_count(), before + 1);
     ASSERT_TRUE(doc.Crop(1, 1, 5, 4, 0));
     EXPECT_LT(doc.ImageWidth(), 9);
-    const void* cut = Bytes(doc.DibHandle());
+    EXPECT_EQ(lm_block_live_count(), before + 1);
     doc.Release();
-    EXPECT_TRUE(Freed(cut));
+    EXPECT_EQ(lm_block_live_count(), before);
     EXPECT_TRUE(doc.Empty());
     ASSERT_EQ(doc.Adopt(Picture(1, 2, 2)), ViewerDocument::AdoptResult::kAdopted);
   }  // the last picture goes with the document
-#ifdef LUMORA_ASAN
-  EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
-#endif
+  EXPECT_EQ(lm_block_live_count(), before);
   EXPECT_EQ(boxes_.count(), 0u);
 }
 
