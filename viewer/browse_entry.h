@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "viewer/browse_session.h"
 
@@ -15,15 +16,20 @@ void LoadMovie(BrowseSession& s, BrowseView& v, const std::string& path);
 void LoadProjector(BrowseSession& s, BrowseView& v, const std::string& path);
 
 // Opens one file at once; shows several on the timer or under the dialog, once the drop itself
-// has been answered. While browsing, the last file dropped is kept for later.
+// has been answered. While browsing, the files are kept for later.
 void DropFiles(BrowseSession& s, BrowseView& v, const QStringList& files);
+// Shows `files` as a drop of them is shown, now; while browsing they are kept for later.
+void ShowFiles(BrowseSession& s, BrowseView& v, const std::vector<std::string>& files);
 
-// With the file-manager link on and a copy running, hands the command-line file to it and
-// closes this copy (true); otherwise makes this copy reachable and returns false.
-bool TryHandOver(BrowseView& v);
-// Opens the file a later copy handed over; while a loop or a conversion runs it is kept for later.
+// With the file-manager link on and a copy running, hands the command-line files to it and
+// closes this copy (true); otherwise, or when they cannot be delivered, makes this copy
+// reachable and returns false (this copy then shows its files itself).
+bool TryHandOver(BrowseSession& s, BrowseView& v);
+// Opens the file named in the settings entry of the hand-over.
 void OpenSentFile(BrowseSession& s, BrowseView& v);
-// Opens the file kept while a loop ran, once no loop runs any more.
+// Opens the files a later copy handed over; while a loop or a conversion runs they are kept.
+void OpenSentFiles(BrowseSession& s, BrowseView& v, const std::vector<std::string>& files);
+// Shows the files kept while a loop ran, once no loop runs any more.
 void OpenPendingFile(BrowseSession& s, BrowseView& v);
 
 // Sets the navigation cell from a key; every key then gets the default processing.

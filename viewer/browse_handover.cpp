@@ -8,13 +8,12 @@
 #include "viewer/program_values.h"
 #include "viewer/user_message.h"
 
-bool TryHandOver(BrowseView& v) {
+bool TryHandOver(BrowseSession& s, BrowseView& v) {
   QWidget* view = v.Widget();
   const QString class_name = QString::fromStdString(TavoraFrame::GetClassName());
-  if (v.ViewSettings().FilerLink == 1 && !CmdLineFile.empty()) {
+  if (v.ViewSettings().FilerLink == 1 && !CmdLineFiles.empty()) {
     const QString other = FindOtherInstance(class_name);
-    if (!other.isEmpty()) {
-      HandOverFile(other, CmdLineFile, IniFilePath);
+    if (!other.isEmpty() && HandOverFiles(other, CmdLineFiles, IniFilePath)) {
       // This copy never shows: out of sight at once, closed as soon as its loop runs.
       QWidget* frame = view->window();
       frame->setGeometry(-100, -100, 0, 0);
@@ -32,26 +31,30 @@ bool TryHandOver(BrowseView& v) {
     delete link;
     return false;
   }
-  QObject::connect(link, &TInstanceLink::openSentFile, view, [view] {
-    QWidget* frame = view->window();
-    PostUserMessage(frame != view ? static_cast<QObject*>(frame) : view, UM_OPENSENTFILE);
+  QObject::connect(link, &TInstanceLink::filesSent, view, [&s, &v](const QStringList& files) {
+    std::vector<std::string> names;
+    for (const QString& f : files) names.push_back(f.toStdString());
+    OpenSentFiles(s, v, names);
   });
   return false;
 }
 
 void OpenSentFile(BrowseSession& s, BrowseView& v) {
   // Read now: a later copy overwrites the entry.
-  const std::string sent = ReadSentFileName(IniFilePath);
-  if (BrowsingBusy(s, v)) {
-    s.PendingFile = sent;
+  OpenSentFiles(s, v, {ReadSentFileName(IniFilePath)});
+}
+
+void OpenSentFiles(BrowseSession& s, BrowseView& v, const std::vector<std::string>& files) {
+  if (files.size() == 1 && !BrowsingBusy(s, v)) {
+    v.OpenImageFile(files.front());  // the window is not brought to the front for it
     return;
   }
-  v.OpenImageFile(sent);
+  ShowFiles(s, v, files);
 }
 
 void OpenPendingFile(BrowseSession& s, BrowseView& v) {
-  if (s.PendingFile.empty() || BrowsingBusy(s, v)) return;
-  const std::string file = std::move(s.PendingFile);
-  s.PendingFile.clear();
-  v.OpenImageFile(file);
+  if (s.PendingFiles.empty() || BrowsingBusy(s, v)) return;
+  std::vector<std::string> files;
+  files.swap(s.PendingFiles);
+  OpenSentFiles(s, v, files);
 }

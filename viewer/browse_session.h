@@ -22,8 +22,8 @@ struct BrowseSession {
   int32_t DropActive = 0;         // 1 while several dropped files are displayed
   int32_t AutoShowRunning = 0;    // 1 while dropped files are shown on the timer
   TImgCont1Dlg* BrowseDlg = nullptr;
-  // The last file handed over or dropped while a loop ran; opened when the loops have ended.
-  std::string PendingFile;
+  // The files handed over or dropped while a loop ran, in order; shown when the loops have ended.
+  std::vector<std::string> PendingFiles;
 
   // Applies a navigation message of the dialog (UM_NEXTIMAGE .. UM_QUITBROWSE); false for any
   // other message.

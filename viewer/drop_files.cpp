@@ -67,10 +67,13 @@ void ShowUnderDialog(BrowseSession& s, BrowseView& v, const std::vector<std::str
   EndBrowseDialog(s);
 }
 
-void ShowDroppedFiles(BrowseSession& s, BrowseView& v, const std::vector<std::string>& files) {
+}  // namespace
+
+void ShowFiles(BrowseSession& s, BrowseView& v, const std::vector<std::string>& files) {
   if (files.empty()) return;
   if (BrowsingBusy(s, v)) {
-    s.PendingFile = files.back();  // one display at a time: the drop waits for its end
+    // One display at a time: the files wait for its end, after those that came before.
+    s.PendingFiles.insert(s.PendingFiles.end(), files.begin(), files.end());
     return;
   }
   const size_t n = files.size();
@@ -94,13 +97,11 @@ void ShowDroppedFiles(BrowseSession& s, BrowseView& v, const std::vector<std::st
   OpenPendingFile(s, v);
 }
 
-}  // namespace
-
 void DropFiles(BrowseSession& s, BrowseView& v, const QStringList& files) {
   std::vector<std::string> names;
   for (const QString& f : files) names.push_back(f.toStdString());
   // The display runs once the drop itself has been answered, so that the source is not kept
   // waiting while the pictures are shown.
   QMetaObject::invokeMethod(
-      v.Widget(), [&s, &v, names] { ShowDroppedFiles(s, v, names); }, Qt::QueuedConnection);
+      v.Widget(), [&s, &v, names] { ShowFiles(s, v, names); }, Qt::QueuedConnection);
 }

@@ -26,7 +26,8 @@ void TBmpViewApp::InitMainWindow(ViewerServices* services) {
   frame_->BuildToolBar();
   MainFrame = frame_.get();
   frame_->AssignMenu();
-  CmdLineFile = JoinCommandLine(argc_, argv_);
+  CmdLineFiles = CommandLineFiles(argc_, argv_);
+  CmdLineFile = CmdLineFiles.empty() ? std::string() : CmdLineFiles.front();
 }
 
 void TBmpViewApp::InitInstance(ViewerServices* services) {

@@ -12,6 +12,7 @@ std::string IniFilePath;
 std::string HelpFilePath;
 std::string ProgramDir;
 std::string CmdLineFile;
+std::vector<std::string> CmdLineFiles;
 int ShowToolbar = 1;
 TavoraFrame* MainFrame = nullptr;
 int ScreenBitsPerPixel = 24;
@@ -46,4 +47,12 @@ std::string JoinCommandLine(int argc, char** argv) {
     joined += argv[i];
   }
   return joined;
+}
+
+std::vector<std::string> CommandLineFiles(int argc, char** argv) {
+  const std::string joined = JoinCommandLine(argc, argv);
+  if (joined.empty()) return {};
+  std::error_code ec;
+  if (argc == 2 || std::filesystem::exists(joined, ec)) return {joined};
+  return std::vector<std::string>(argv + 1, argv + argc);
 }

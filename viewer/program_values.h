@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class TavoraFrame;
 
@@ -10,6 +11,7 @@ extern std::string IniFilePath;   // the settings file
 extern std::string HelpFilePath;  // "lumora.hlp" beside the program or in the data folder
 extern std::string ProgramDir;    // the program's folder, ending with '/'
 extern std::string CmdLineFile;   // the file named on the command line, or ""
+extern std::vector<std::string> CmdLineFiles;  // all of them; CmdLineFile is the first
 extern int ShowToolbar;
 extern TavoraFrame* MainFrame;
 extern int ScreenBitsPerPixel;    // taken when the viewer window is made; tests may set it
@@ -26,3 +28,7 @@ std::string RunningProgramPath(const std::string& fallback);
 void InitProgramPaths(const std::string& program_path);
 // argv[1] .. argv[argc-1] joined with single blanks; "" with fewer than two arguments.
 std::string JoinCommandLine(int argc, char** argv);
+// The files named on the command line: the arguments joined as above when there is one or when
+// the joined name is a file (a name with blanks typed without quotes); otherwise each argument
+// is a file of its own, as a file manager gives several.
+std::vector<std::string> CommandLineFiles(int argc, char** argv);

@@ -71,7 +71,7 @@ void TBmpViewWindow::SetServices(ViewerServices* services) {
 }
 
 void TBmpViewWindow::SetupWindow() {
-  if (TryHandOver(*this)) return;
+  if (TryHandOver(session_, *this)) return;
   if (!CmdLineFile.empty()) PostUserMessage(this, UM_OPENCMDFILE);
 }
 
@@ -153,7 +153,10 @@ void TBmpViewWindow::HandleUserMessage(int message, uintptr_t wparam) {
   if (session_.HandleNavMessage(message, wparam)) return;
   switch (message) {
     case UM_OPENCMDFILE:
-      if (!ShowArriving(CmdLineFile)) OpenImageFile(CmdLineFile);
+      if (CmdLineFiles.size() > 1)
+        ShowFiles(session_, *this, CmdLineFiles);
+      else if (!ShowArriving(CmdLineFile))
+        OpenImageFile(CmdLineFile);
       break;
     case UM_RUNSLIDESHOW:
       CmSlideShow();

@@ -326,11 +326,36 @@ TEST_F(BrowseMovie, FileHandedOverWhileBrowsingOpensAfterwards) {
   EXPECT_EQ(shown_, (Widths{11}));
   EXPECT_EQ(view()->Document().ImageWidth(), 44);
   EXPECT_EQ(frame()->windowTitle().toStdString(), "Lumora - " + sent + "(44*7,FULL COLOR)");
-  EXPECT_TRUE(view()->Session().PendingFile.empty());
+  EXPECT_TRUE(view()->Session().PendingFiles.empty());
+}
+
+// A file handed over and files dropped while a movie is browsed open after it, in the order
+// they came.
+TEST_F(BrowseMovie, FilesHandedOverAndDroppedWhileBrowsingOpenAfterwardsInOrder) {
+  const std::string sent = dir_.file("sent.bmp"), still = WriteBmp("still.bmp", 30);
+  WriteAll(sent, {'B', 'M', 1, 2, 3});  // its box tells that it was opened
+  TProfile(ini::kSectionSendFName, IniFilePath).WriteString(ini::kKeySendFName, sent);
+  const std::string movie = WriteMovie("m.dir", 2, 11);
+  view()->Settings().SlideSeconds = 0;
+  Script script(view());
+  script
+      .Then(Waits(),
+            [&] {
+              SendUserMessage(view(), UM_OPENSENTFILE);
+              Drop({still, still});
+            })
+      .Then(Waits(), [&] { QTest::keyClick(dialog(), Qt::Key_Escape); });
+  script.Start();
+  view()->OpenImageFile(movie);
+  script.RunToEnd();
+  QApplication::processEvents();
+  EXPECT_EQ(boxes_.count(), 1u);  // the sent file's
+  EXPECT_EQ(view()->Document().Name(), still);
+  EXPECT_TRUE(view()->Session().PendingFiles.empty());
 }
 
 // A message box of an open runs its own event loop: a file handed over or dropped meanwhile is
-// not opened inside the open that is still on its way, but after it; the last one wins.
+// not opened inside the open that is still on its way, but after it, all of them in order.
 TEST_F(BrowseMovie, FilesArrivingDuringAMessageBoxWaitForTheOpen) {
   const std::string sent = WriteBmp("sent.bmp", 44), still = WriteBmp("still.bmp", 30);
   TProfile(ini::kSectionSendFName, IniFilePath).WriteString(ini::kKeySendFName, sent);
@@ -353,6 +378,7 @@ TEST_F(BrowseMovie, FilesArrivingDuringAMessageBoxWaitForTheOpen) {
         return int{LM_IDOK};
       },
       &arrivals, &previous_context);
+  view()->Settings().SlideSeconds = 0;
   view()->OpenImageFile(bad);
   QApplication::processEvents();
   lm_set_message_handler(previous, previous_context, nullptr);

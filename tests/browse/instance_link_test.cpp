@@ -1,9 +1,11 @@
 // The hand-over between running copies, both ends in one process: finding, the settings entry,
-// the request, stale sockets and names that can never match.
+// the request, stale sockets, names that can never match, and the folder and owners the ends
+// accept.
 #include "viewer/instance_link.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -12,9 +14,16 @@
 #include <QLocalSocket>
 #include <QSignalSpy>
 
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "settings/profile.h"
 #include "tests/support/test_files.h"
@@ -35,14 +44,15 @@ TEST(InstanceLink, RunningCopyGetsTheFileTheNewCopyWasGiven) {
   const std::string ini = dir.file("lumora32.ini");
   TInstanceLink running(ClassName("b"), nullptr, 1);
   ASSERT_TRUE(running.Listen());
-  QSignalSpy opened(&running, &TInstanceLink::openSentFile);
+  QSignalSpy opened(&running, &TInstanceLink::filesSent);
 
   const QString found = FindOtherInstance(ClassName("b"));
   ASSERT_EQ(found, running.Address());
   const std::string file = "/tmp/写真 の フォルダ/a b.jpg";
-  EXPECT_TRUE(HandOverFile(found, file, ini));
+  EXPECT_TRUE(HandOverFiles(found, {file}, ini));
   ASSERT_TRUE(opened.wait(5000));
-  EXPECT_EQ(opened.count(), 1);
+  ASSERT_EQ(opened.count(), 1);
+  EXPECT_EQ(opened.at(0).at(0).toStringList(), QStringList{QString::fromStdString(file)});
   EXPECT_EQ(ReadSentFileName(ini), file);
   std::string raw;
   TProfile("SendFNameSec", ini).GetString("SendFNameKey", raw);
@@ -77,9 +87,9 @@ TEST(InstanceLink, EveryCopyListensAndTheFirstNameIsFound) {
   EXPECT_EQ(FindOtherInstance(ClassName("e")), first.Address());
   // A copy never finds itself.
   EXPECT_EQ(FindOtherInstance(ClassName("e"), 1), second.Address());
-  QSignalSpy opened(&first, &TInstanceLink::openSentFile);
+  QSignalSpy opened(&first, &TInstanceLink::filesSent);
   TempDir dir;
-  EXPECT_TRUE(HandOverFile(FindOtherInstance(ClassName("e")), "x.bmp", dir.file("p.ini")));
+  EXPECT_TRUE(HandOverFiles(FindOtherInstance(ClassName("e")), {"/x.bmp"}, dir.file("p.ini")));
   EXPECT_TRUE(opened.wait(5000));
 }
 
@@ -110,21 +120,142 @@ TEST(InstanceLink, SocketLeftByADeadCopyIsPassedOverAndReused) {
 
 TEST(InstanceLink, GoneCopyMeansTheFileIsSimplyNotShown) {
   TempDir dir;
-  EXPECT_FALSE(HandOverFile(InstanceAddress(ClassName("g"), 5), "a.jpg", dir.file("p.ini")));
-  EXPECT_EQ(ReadSentFileName(dir.file("p.ini")), "a.jpg");
+  EXPECT_FALSE(HandOverFiles(InstanceAddress(ClassName("g"), 5), {"/a.jpg"}, dir.file("p.ini")));
+  EXPECT_EQ(ReadSentFileName(dir.file("p.ini")), "/a.jpg");
 }
 
 TEST(InstanceLink, OtherDataOnTheSocketIsIgnored) {
   TInstanceLink running(ClassName("h"), nullptr, 1);
   ASSERT_TRUE(running.Listen());
-  QSignalSpy opened(&running, &TInstanceLink::openSentFile);
+  QSignalSpy opened(&running, &TInstanceLink::filesSent);
   QLocalSocket junk;
   junk.connectToServer(running.Address());
   ASSERT_TRUE(junk.waitForConnected(2000));
   junk.write(QByteArray(500, 'z'));
   junk.write("\n");
+  // The request without a file, and a name longer than any path.
+  junk.write("UM_OPENSENTFILE \n");
+  junk.write("UM_OPENSENTFILE /" + QByteArray(5000, 'p') + "\n");
   junk.waitForBytesWritten(2000);
   EXPECT_FALSE(opened.wait(300));
+}
+
+// The copies started at once by a file manager for eight files: every file arrives once.
+TEST(InstanceLink, EightCopiesAtOnceDeliverEveryFileOnce) {
+  TempDir dir;
+  TInstanceLink running(ClassName("j"), nullptr, 1);
+  ASSERT_TRUE(running.Listen());
+  QSignalSpy sent(&running, &TInstanceLink::filesSent);
+  std::vector<std::thread> copies;
+  std::atomic<int> delivered{0};
+  for (int i = 0; i < 8; ++i)
+    copies.emplace_back([&, i] {
+      const std::string file = "/pictures/f" + std::to_string(i) + ".jpg";
+      if (HandOverFiles(running.Address(), {file}, dir.file("p.ini"))) ++delivered;
+    });
+  std::multiset<QString> files;
+  for (int rounds = 0; files.size() < 8 && rounds < 100; ++rounds) {
+    sent.wait(100);
+    files.clear();
+    for (const QList<QVariant>& call : sent)
+      for (const QString& f : call.at(0).toStringList()) files.insert(f);
+  }
+  for (std::thread& t : copies) t.join();
+  EXPECT_EQ(delivered.load(), 8);
+  std::multiset<QString> want;
+  for (int i = 0; i < 8; ++i) want.insert(QStringLiteral("/pictures/f%1.jpg").arg(i));
+  EXPECT_EQ(files, want);
+}
+
+// Several files of one copy come in their order; a relative name is the sender's.
+TEST(InstanceLink, SeveralFilesKeepTheirOrderAndRelativeNamesAreTheSenders) {
+  TempDir dir, elsewhere;
+  TInstanceLink running(ClassName("k"), nullptr, 1);
+  ASSERT_TRUE(running.Listen());
+  QSignalSpy sent(&running, &TInstanceLink::filesSent);
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(elsewhere.path());
+  const bool ok =
+      HandOverFiles(running.Address(), {"p7.jpg", "/b.jpg", "sub/c d.jpg"}, dir.file("p.ini"));
+  std::filesystem::current_path(before);
+  ASSERT_TRUE(ok);
+  QStringList files;
+  for (int rounds = 0; files.size() < 3 && rounds < 50; ++rounds) {
+    sent.wait(100);
+    files.clear();
+    for (const QList<QVariant>& call : sent) files += call.at(0).toStringList();
+  }
+  const QString base = QString::fromStdString(elsewhere.path().string());
+  EXPECT_EQ(files, (QStringList{base + "/p7.jpg", "/b.jpg", base + "/sub/c d.jpg"}));
+  EXPECT_EQ(ReadSentFileName(dir.file("p.ini")), (elsewhere.path() / "sub/c d.jpg").string());
+  // A name that cannot travel on a line is not handed over: the copy shows it itself.
+  EXPECT_FALSE(HandOverFiles(running.Address(), {"/a\nb.jpg"}, dir.file("p.ini")));
+}
+
+// Sets an environment variable (or unsets it for null) for the life of the object.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// Without a runtime folder the copies meet in a folder of their own, used only while it is the
+// user's, no link, and closed to others.
+TEST(InstanceLink, WithoutARuntimeFolderOnlyAPrivateFolderOfOurOwnIsUsed) {
+  TempDir tmp;
+  const ScopedEnv runtime("XDG_RUNTIME_DIR", nullptr);
+  const ScopedEnv temp("TMPDIR", tmp.path().c_str());
+  const std::filesystem::path own = tmp.path() / ("lumora-" + std::to_string(getuid()));
+  EXPECT_EQ(InstanceFolder().toStdString(), own.string());
+  struct stat st {};
+  ASSERT_EQ(lstat(own.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  TInstanceLink running(ClassName("l"), nullptr, 1);
+  ASSERT_TRUE(running.Listen());
+  EXPECT_EQ(FindOtherInstance(ClassName("l")), running.Address());
+
+  // Opened to others (as one planted by another user would be): not used.
+  ASSERT_EQ(chmod(own.c_str(), 0777), 0);
+  EXPECT_TRUE(InstanceFolder().isEmpty());
+  EXPECT_TRUE(FindOtherInstance(ClassName("l")).isEmpty());
+  TInstanceLink unreachable(ClassName("l"), nullptr, 2);
+  EXPECT_FALSE(unreachable.Listen());
+  ASSERT_EQ(chmod(own.c_str(), 0700), 0);
+  // A link to a private folder: not used either.
+  const std::filesystem::path target = tmp.path() / "target";
+  std::filesystem::create_directory(target);
+  ASSERT_EQ(chmod(target.c_str(), 0700), 0);
+  std::filesystem::rename(own, tmp.path() / "moved");
+  std::filesystem::create_directory_symlink(target, own);
+  EXPECT_TRUE(InstanceFolder().isEmpty());
+}
+
+// A socket of another owner at a copy's name is never used.
+TEST(InstanceLink, ASocketOfAnotherOwnerIsNotUsed) {
+  if (geteuid() != 0) GTEST_SKIP() << "giving a socket to another user needs root";
+  TempDir dir;
+  TInstanceLink planted(ClassName("m"), nullptr, 1);
+  ASSERT_TRUE(planted.Listen());
+  QSignalSpy sent(&planted, &TInstanceLink::filesSent);
+  ASSERT_EQ(chown(QFile::encodeName(planted.Address()).constData(), 4321, 4321), 0);
+  EXPECT_TRUE(FindOtherInstance(ClassName("m")).isEmpty());
+  EXPECT_FALSE(HandOverFiles(planted.Address(), {"/a.jpg"}, dir.file("p.ini")));
+  EXPECT_FALSE(sent.wait(200));
 }
 
 }  // namespace
