@@ -23,7 +23,7 @@ class BrowseSheet : public BrowseViewerTest {
 };
 
 TEST_F(BrowseSheet, CtrlLWhileBrowsingAndEnterGoesToTheMember) {
-  view()->Settings().DxrWidth = 0;  // the browse lists every member, as CastMinWidth says
+  view()->Settings().DxrWidth = 0;  // the browse lists every member at this minimum width
   view()->Settings().DxrHeight = 0;
   const std::string movie = WriteMovie("five.dir", 5, 20);
   Script script(view());
