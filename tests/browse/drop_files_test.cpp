@@ -197,6 +197,7 @@ TEST_F(DropFiles, UnreadableFileInTheMiddle) {
 TEST_F(DropFiles, SecondDropWhileShowingWaitsForTheEnd) {
   view()->Settings().AutoDisplay = 0;
   const std::string other = WriteBmp("other.bmp", 60);
+  std::string caption;
   Script script(view());
   script
       .Then(Waits(),
@@ -205,11 +206,15 @@ TEST_F(DropFiles, SecondDropWhileShowingWaitsForTheEnd) {
               Drop({other, other});
             })
       .Then(Waits(), Record())
+      .Then(Waits(), [&] { QTest::keyClick(dialog(), Qt::Key_Escape); })
+      // The files dropped meanwhile come next, all three under the dialog.
+      .Then(Waits(), [&] { caption = dialog()->windowTitle().toStdString(); })
       .Then(Waits(), [&] { QTest::keyClick(dialog(), Qt::Key_Escape); });
   Drop(files_);
   script.RunToEnd();
   for (int i = 0; i < 10; ++i) QTest::qWait(10);
   EXPECT_EQ(shown_, (Widths{21}));
+  EXPECT_EQ(caption, "[ 1/3 ]");
   EXPECT_EQ(view()->Document().ImageWidth(), 60);
 }
 
