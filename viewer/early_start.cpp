@@ -45,7 +45,10 @@ bool AnotherCopyListens(const std::string& class_name, pid_t own_id) {
   std::string prefix;
   for (const char c : class_name)
     prefix += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  prefix += "." + std::to_string(getuid()) + ".";
+  // Appended piece by piece: "." + string makes GCC 12 report a false overlap (GCC bug 105651).
+  prefix += '.';
+  prefix += std::to_string(getuid());
+  prefix += '.';
   const std::string own = prefix + std::to_string(own_id);
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(SocketFolder(), ec)) {

@@ -34,7 +34,9 @@ TEST(MemoryBudget, WorkersNeverHoldMoreThanTheBudget) {
   const size_t block = kDibHeaderSize + size_t{DibStride(24, kSide)} * kSide;
   std::vector<PlannedFile> files;
   for (int i = 0; i < 8; ++i) {
-    const std::string name = "p" + std::to_string(i) + ".bmp";
+    std::string name = "p";  // appended: "p" + string trips GCC bug 105651 at -O3
+    name += std::to_string(i);
+    name += ".bmp";
     DibSlot slot = MakePicture(kSide, kSide, [i](int x, int y) {
       return Bgr{static_cast<uint8_t>(x + i), static_cast<uint8_t>(y), 7};
     });

@@ -1,6 +1,7 @@
 // The transition effects as data: what each tick blackens and copies, checked without a screen.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -186,8 +187,10 @@ TEST(SlideEffects, EveryEffectCompletesByStepsPlusOneAndStaysInside) {
   for (int effect = 0; effect < kSlideEffectCount; ++effect)
     for (const auto& [w, h] : sizes)
       for (int seconds : {1, 2, 5, 10}) {
-        SCOPED_TRACE(std::to_string(effect) + " " + std::to_string(w) + "x" + std::to_string(h) +
-                     " " + std::to_string(seconds) + "s");
+        // Formatted, not "x" + string: that trips GCC bug 105651 at -O3.
+        char trace[64];
+        std::snprintf(trace, sizeof trace, "%d %dx%d %ds", effect, w, h, seconds);
+        SCOPED_TRACE(trace);
         const PictureRun run = RunPicture(effect, w, h, seconds);
         const int steps = ComputeSlideTiming(seconds).effect_steps;
         EXPECT_GE(run.complete_tick, 0);
