@@ -225,7 +225,8 @@ TEST(ProgramUnderX, AnAnimatedGifPlaysPausesAndSteps) {
     const int frame = FrameShown(display, prefix, nullptr);
     if (frame && (seen.empty() || seen.back().first != frame))
       seen.emplace_back(frame, Clock::now());
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // Each look is a connection of its own: gently, so the server keeps up on a loaded machine.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   ASSERT_EQ(seen.size(), 5u) << "no window captioned " << prefix << "N/3";
   for (size_t i = 1; i < seen.size(); i++) {

@@ -2,10 +2,13 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -68,6 +71,27 @@ std::optional<int> Child::WaitExit(int seconds) {
   return std::nullopt;
 }
 
+namespace {
+
+// Whether a client can connect to display `number` now: on a loaded machine a program started
+// right after the server said it was ready could still find no one listening. Tried for 5 s.
+bool Accepts(unsigned number) {
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::snprintf(addr.sun_path, sizeof addr.sun_path, "/tmp/.X11-unix/X%u", number);
+  for (int attempt = 0; attempt < 250; ++attempt) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    const bool connected = connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    close(fd);
+    if (connected) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+}  // namespace
+
 bool XvfbServer::StartOn(const std::string& xvfb, unsigned number) {
   // Xvfb writes its display number to the pipe once it accepts clients, and exits when the
   // number is taken.
@@ -82,7 +106,8 @@ bool XvfbServer::StartOn(const std::string& xvfb, unsigned number) {
   char buf[16] = {};
   const ssize_t got = server_->ok() ? read(fds[0], buf, sizeof buf - 1) : 0;
   close(fds[0]);
-  if (got <= 0 || display.substr(1) != std::string(buf, buf + std::strcspn(buf, "\n"))) {
+  if (got <= 0 || display.substr(1) != std::string(buf, buf + std::strcspn(buf, "\n")) ||
+      !Accepts(number)) {
     server_.reset();
     return false;
   }
