@@ -32,6 +32,11 @@ CastSizeFilter MinSize(const TViewSettings& s) {
           static_cast<uint16_t>(std::clamp(s.DxrHeight, 0, 0xFFFF))};
 }
 
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
 std::string NameOf(const std::string& path) {
   const size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -134,6 +139,13 @@ void TSheetWindow::Zoom(int steps) {
 }
 
 bool TSheetWindow::ShowFile(const std::string& path) {
+  // Another picture of the folder shown keeps the sheet as it is: its place and selection.
+  if (!model_->Listing().movie && !model_->Listing().items.empty() &&
+      FileKindOf(path) != FileKind::kMovie && FileKindOf(path) != FileKind::kProjector &&
+      FolderOf(path) == FolderOf(path_)) {
+    path_ = path;
+    return true;
+  }
   SheetListing listing;
   const int r = ListSheet(path, context_.gif_bound, listing);
   path_ = path;
@@ -162,7 +174,9 @@ void TSheetWindow::RequestVisible() {
 
 void TSheetWindow::Pick(const QModelIndex& index) {
   if (!index.isValid() || !on_pick) return;
-  on_pick(model_->Listing().items[model_->ItemOfRow(index.row())]);
+  // A copy: showing the pick may list another file into the model.
+  const SheetItem item = model_->Listing().items[model_->ItemOfRow(index.row())];
+  on_pick(item);
 }
 
 int TSheetWindow::ConvertSelection() {

@@ -62,6 +62,7 @@ TEST_F(BrowseSheet, FollowsTheViewerToAnotherFile) {
   EXPECT_EQ(view()->SheetWindow()->Model().rowCount(), 2) << "the pictures of its folder";
   EnterOn(1);
   EXPECT_EQ(view()->Document().ImageWidth(), 14);
+  EXPECT_EQ(view()->SheetWindow()->View().currentIndex().row(), 1) << "the same folder stays";
   const std::string movie = WriteMovie("m.dir", 3, 20);
   Script script(view());
   script.Then([this] { return Waiting(); }, [this] { QTest::keyClick(dialog(), Qt::Key_Escape); });
