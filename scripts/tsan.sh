@@ -8,6 +8,8 @@ cmake -S "$root" -B "$build" -G Ninja -DLUMORA_TSAN=ON -DLUMORA_GUI=OFF -DLUMORA
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMORA_WERROR="${LUMORA_WERROR:-ON}" >/dev/null
 cmake --build "$build" -j "${LUMORA_JOBS:-$(nproc)}" \
   --target convert_tests lumoraconv_tests movie_tests sheet_tests lumoraconv picdecode
+# The suites check the Japanese texts, as ctest runs them.
+export LANG=ja_JP.UTF-8 LC_ALL= LC_MESSAGES= LANGUAGE=
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 for t in convert_tests lumoraconv_tests movie_tests sheet_tests; do
   echo "== $t under ThreadSanitizer"
