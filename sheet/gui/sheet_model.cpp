@@ -42,13 +42,19 @@ void SheetModel::SetListing(SheetListing listing) {
   listing_ = std::move(listing);
   cache_.clear();
   failures_.clear();
+  // Cells of an earlier listing may still be on their way: they carry its number.
+  const int listing_number = ++listing_number_;
   queue_ = std::make_unique<ThumbnailQueue>(
       listing_.items, options_, threads_,
-      [this](size_t item, uint32_t size, SheetFailure failure, DibSlot&& slot, uint32_t w,
-             uint32_t h) {
+      [this, listing_number](size_t item, uint32_t size, SheetFailure failure, DibSlot&& slot,
+                             uint32_t w, uint32_t h) {
         QImage image = failure == SheetFailure::kNone ? ImageOf(slot) : QImage();
         QMetaObject::invokeMethod(
-            this, [=, this] { Arrived(item, static_cast<int>(size), failure, image, w, h); },
+            this,
+            [=, this] {
+              if (listing_number == listing_number_)
+                Arrived(item, static_cast<int>(size), failure, image, w, h);
+            },
             Qt::QueuedConnection);
       });
   Rebuild();

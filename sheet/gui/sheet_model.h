@@ -70,6 +70,7 @@ class SheetModel : public QAbstractListModel {
   std::unordered_map<size_t, Failure> failures_;
   std::unique_ptr<ThumbnailQueue> queue_;
   int arrivals_ = 0;
+  int listing_number_ = 0;           // counts SetListing calls
   mutable QPixmap placeholders_[2];  // waiting and broken, at placeholder_size_
   mutable int placeholder_size_ = 0;
 };
