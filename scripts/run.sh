@@ -22,7 +22,7 @@ if [ "${1:-}" != "--convert" ] && [ -x "$bin/lumora32" ]; then
   # No display: show the viewer on a virtual screen for a moment and keep a screenshot.
   shot=$root/build/sample-out/viewer.png
   mkdir -p "$(dirname "$shot")"
-  xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+  xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash -c '
     "$1" "$2" & pid=$!
     sleep 3
     import -window root "$3"

@@ -16,6 +16,5 @@ trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-# A program started under a fresh Xvfb has now and then found no display on a loaded machine
-# (the cause is not found yet): a failed test runs once more before it fails the run.
+# A test that fails on a heavily loaded machine runs once more before it fails the run.
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600 --repeat until-pass:2

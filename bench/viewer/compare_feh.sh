@@ -39,7 +39,7 @@ export XDG_RUNTIME_DIR="$work/runtime" LD_LIBRARY_PATH="$build/bin${LD_LIBRARY_P
 export HOME="$work" QT_QPA_PLATFORM=xcb
 
 mkfifo "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/displayfd" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$work/displayfd" >/dev/null 2>&1 &
 server=$!
 read -r -t 10 number <"$work/displayfd" || { echo "Xvfb did not start"; exit 1; }
 display=":$number"

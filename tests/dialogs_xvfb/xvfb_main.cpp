@@ -15,12 +15,14 @@ std::string g_no_x_reason;
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   XvfbServer server;
-  std::string why;
+  std::string why = "listing only";
+  // Listing the tests needs no server: ctest lists them at build time, on a busy machine too.
+  const bool listing = GTEST_FLAG_GET(list_tests);
   char runtime[] = "/tmp/lumora-xdg-XXXXXX";
   if (!mkdtemp(runtime)) return 1;
   setenv("XDG_RUNTIME_DIR", runtime, 1);
   int status = 0;
-  if (server.Start(why)) {
+  if (!listing && server.Start(why)) {
     setenv("DISPLAY", server.display().c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     QApplication app(argc, argv);

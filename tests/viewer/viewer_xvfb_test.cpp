@@ -215,13 +215,9 @@ TEST(ProgramUnderX, AnAnimatedGifPlaysPausesAndSteps) {
   const std::string file = dir.file("anim.gif");
   WriteAll(file, writer.Bytes());
   const std::string program = CopyProgram(dir, true);
-  std::optional<Child> viewer(std::in_place, Strings{program, file}, XEnvironment(display));
-  ASSERT_TRUE(viewer->ok());
+  const Child viewer(Strings{program, file}, XEnvironment(display));
+  ASSERT_TRUE(viewer.ok());
   const std::string prefix = "Lumora - " + file + "(40*20,FULL COLOR) frame ";
-  // On a loaded machine the program has now and then found the new server refusing it
-  // ("could not connect to display") and ended at once: started once more, then it counts.
-  if (viewer->WaitExit(2) && FrameShown(display, prefix, nullptr) == 0)
-    viewer.emplace(Strings{program, file}, XEnvironment(display));
 
   // Playing: each change goes to the next frame, none before its delay is nearly over.
   std::vector<std::pair<int, Clock::time_point>> seen;

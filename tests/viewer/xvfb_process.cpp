@@ -1,5 +1,6 @@
 #include "tests/viewer/xvfb_process.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -43,13 +44,20 @@ Strings XEnvironment(const std::string& display) {
   return env;
 }
 
-Child::Child(const Strings& args, const Strings& env) {
+Child::Child(const Strings& args, const Strings& env, bool quiet) {
   std::vector<char*> argv, envp;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
   envp.push_back(nullptr);
-  if (posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (quiet) {
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  }
+  if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+  posix_spawn_file_actions_destroy(&actions);
 }
 
 Child::~Child() {
@@ -73,8 +81,8 @@ std::optional<int> Child::WaitExit(int seconds) {
 
 namespace {
 
-// Whether a client can connect to display `number` now: on a loaded machine a program started
-// right after the server said it was ready could still find no one listening. Tried for 5 s.
+// Whether a client can connect to display `number` now (the server is told not to reset when
+// its last client leaves, so this probe leaves it as it was). Tried for 5 s.
 bool Accepts(unsigned number) {
   sockaddr_un addr{};
   addr.sun_family = AF_UNIX;
@@ -94,14 +102,16 @@ bool Accepts(unsigned number) {
 
 bool XvfbServer::StartOn(const std::string& xvfb, unsigned number) {
   // Xvfb writes its display number to the pipe once it accepts clients, and exits when the
-  // number is taken.
+  // number is taken. Without -noreset it resets whenever its last client disconnects, and a
+  // program connecting meanwhile finds "could not connect to display": the copies a test starts
+  // one after another hit that on a loaded machine.
   int fds[2];
   if (pipe(fds) != 0) return false;
   // Appended, not ":" + string: GCC 12 reports a false overlap there (GCC bug 105651).
   const std::string display = std::string(1, ':').append(std::to_string(number));
   server_.emplace(Strings{xvfb, display, "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                          "1024x768x24", "-nolisten", "tcp"},
-                  XEnvironment(":0"));
+                          "1024x768x24", "-nolisten", "tcp", "-noreset"},
+                  XEnvironment(":0"), true);
   close(fds[1]);
   char buf[16] = {};
   const ssize_t got = server_->ok() ? read(fds[0], buf, sizeof buf - 1) : 0;

@@ -19,7 +19,9 @@ Strings XEnvironment(const std::string& display);
 
 class Child {
  public:
-  Child(const Strings& args, const Strings& env);
+  // `quiet`: standard output and error go to /dev/null, so that a child left behind by a crash
+  // cannot hold the pipe of whoever reads ours (ctest's test listing waits for its end).
+  Child(const Strings& args, const Strings& env, bool quiet = false);
   ~Child();
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
