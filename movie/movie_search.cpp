@@ -86,21 +86,31 @@ uint64_t MovieEnd(MovieFile& file, const CastBitmapList& list, uint64_t start) {
   return end;
 }
 
+int64_t MovieTagScan::Next(MovieFile& file) {
+  const int64_t found =
+      FindMovieTag(file, from_, std::string_view(tag_bytes_ + sizeof tag_bytes_ - carry_, carry_));
+  if (found < 0) return -1;
+  const auto tag = static_cast<uint64_t>(found);
+  if (keep_window_ && !file.ReadAt(tag, tag_bytes_, 4)) return -1;
+  if (!file.Seek(tag)) return -1;
+  tag_ = tag;
+  carry_ = keep_window_ ? 3 : 0;
+  MovedPast(tag);
+  return found;
+}
+
+void MovieTagScan::MovedPast(uint64_t end) {
+  // A movie only raises the position, so the scan always moves on.
+  from_ = std::max(end, tag_) + 4;
+}
+
 void ScanForMovies(MovieFile& file, uint64_t& scan_pos, bool keep_window,
                    const std::function<bool()>& at_tag) {
-  uint64_t from = 0;
-  char tag_bytes[4] = {};
-  std::string_view carry;
-  for (;;) {
-    const int64_t found = FindMovieTag(file, from, carry);
-    if (found < 0) return;
-    const auto tag = static_cast<uint64_t>(found);
-    if (keep_window && !file.ReadAt(tag, tag_bytes, 4)) return;
-    scan_pos = tag;
-    if (!file.Seek(tag) || !at_tag()) return;
-    // The movie only raises the position, so the scan always moves on.
-    from = std::max(scan_pos, tag) + 4;
-    if (keep_window) carry = std::string_view(tag_bytes + 1, 3);
+  MovieTagScan scan(keep_window);
+  for (int64_t tag = scan.Next(file); tag >= 0; tag = scan.Next(file)) {
+    scan_pos = static_cast<uint64_t>(tag);
+    if (!at_tag()) return;
+    scan.MovedPast(scan_pos);
   }
 }
 

@@ -16,6 +16,26 @@ int64_t FindMovieTag(MovieFile& file, uint64_t from, std::string_view carry = {}
 // it, in the movie's byte order) of the movie at `start`, or `start` when none lies beyond.
 uint64_t MovieEnd(MovieFile& file, const CastBitmapList& list, uint64_t start);
 
+// The tag search from the start of a file, a tag at a time, so that other work may run between
+// two tags: the position it resumes from and, with `keep_window`, the last 3 bytes of the tag
+// found, which still count before that position as in a byte window that a seek does not clear.
+class MovieTagScan {
+ public:
+  explicit MovieTagScan(bool keep_window) : keep_window_(keep_window) {}
+  // The offset of the next tag, the file sought there; -1 at the end of the file. The search
+  // resumes 4 bytes after the tag unless MovedPast says more.
+  int64_t Next(MovieFile& file);
+  // The movie at the tag found last ends at `end`: the search resumes 4 bytes after it.
+  void MovedPast(uint64_t end);
+
+ private:
+  bool keep_window_;
+  uint64_t from_ = 0;
+  uint64_t tag_ = 0;
+  char tag_bytes_[4] = {};
+  size_t carry_ = 0;  // the last bytes of tag_bytes_ that lie before from_
+};
+
 // From the start of the file: at every tag sets `scan_pos` to it, seeks there and calls
 // `at_tag`, which may raise `scan_pos` past the movie; the search resumes 4 bytes after
 // `scan_pos`. With `keep_window` the tag's own last bytes still count before the resumed

@@ -31,30 +31,15 @@ bool TryHandOver(BrowseSession& s, BrowseView& v) {
     delete link;
     return false;
   }
-  QObject::connect(link, &TInstanceLink::filesSent, view, [&s, &v](const QStringList& files) {
+  QObject::connect(link, &TInstanceLink::filesSent, view, [&s](const QStringList& files) {
     std::vector<std::string> names;
     for (const QString& f : files) names.push_back(f.toStdString());
-    OpenSentFiles(s, v, names);
+    s.OpenSentFiles(names);
   });
   return false;
 }
 
-void OpenSentFile(BrowseSession& s, BrowseView& v) {
+void OpenSentFile(BrowseSession& s) {
   // Read now: a later copy overwrites the entry.
-  OpenSentFiles(s, v, {ReadSentFileName(IniFilePath)});
-}
-
-void OpenSentFiles(BrowseSession& s, BrowseView& v, const std::vector<std::string>& files) {
-  if (files.size() == 1 && !BrowsingBusy(s, v)) {
-    v.OpenImageFile(files.front());  // the window is not brought to the front for it
-    return;
-  }
-  ShowFiles(s, v, files);
-}
-
-void OpenPendingFile(BrowseSession& s, BrowseView& v) {
-  if (s.PendingFiles.empty() || BrowsingBusy(s, v)) return;
-  std::vector<std::string> files;
-  files.swap(s.PendingFiles);
-  OpenSentFiles(s, v, files);
+  s.OpenSentFiles({ReadSentFileName(IniFilePath)});
 }

@@ -1,5 +1,5 @@
 // What the movie browser and the display of dropped files share: the dialog wired to the
-// session, the frame's menu and toolbar taken away and given back, and the blocking waits.
+// session, the frame's menu and toolbar taken away and given back, the dialog as a loop's host.
 #pragma once
 
 #include <cstdint>
@@ -10,10 +10,11 @@
 
 // Constructs the dialog for `count` items, its requests wired to the viewer's user messages,
 // and stores it in BrowseDlg (its window is made later, by the loop). BrowseDialogOpen is 1
-// until the dialog is deleted.
+// until EndBrowseDialog.
 TImgCont1Dlg* NewBrowseDialog(BrowseSession& s, BrowseView& v, int32_t count);
 
-// Deletes BrowseDlg and sets it to null.
+// Hides BrowseDlg, deletes it once the events waiting were processed (the end may come from
+// inside one of its own handlers) and sets it to null.
 void EndBrowseDialog(BrowseSession& s);
 
 // Removes the menu and undocks the toolbar, telling which of them were there; gives back what
@@ -26,23 +27,16 @@ struct FrameBars {
 FrameBars TakeAwayFrameBars();
 void GiveBackFrameBars(BrowseView& v, FrameBars taken);
 
-// Blocks until events arrive and processes them. False when the viewer is no longer shown.
-bool WaitForViewerEvents(BrowseView& v);
-// Waits up to `ms` milliseconds from `start` (a tick count) for NavCommand to change; true when
-// it did, false when the time ran out or the viewer went away.
-bool WaitForNavOrTimeout(BrowseSession& s, BrowseView& v, uint32_t start, uint32_t ms);
-
 // The loop's host for BrowseDlg; the item shown is up to the subclass.
-class DialogBrowseHost : public BrowseLoopHost {
+class DialogLoopHost : public BrowseLoopHost {
  public:
-  DialogBrowseHost(BrowseSession& s, BrowseView& v) : s_(s), v_(v) {}
-  void PumpOnce() override;
+  DialogLoopHost(BrowseSession& s, BrowseView& v) : s_(s), v_(v) {}
   void CreateDialog() override;
   void SetCaption(const std::string& text) override;
   void SetNavButton(int which, bool enable) override;
-  bool WaitForEvents() override { return WaitForViewerEvents(v_); }
 
  protected:
+  BrowseLoopHost& Host() { return *this; }
   BrowseSession& s_;
   BrowseView& v_;
 };

@@ -1,4 +1,4 @@
-// The viewer's keys and mouse while a browse loop or the timed display of dropped files runs.
+// The viewer's keys and mouse while a browse or the timed display of dropped files runs.
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -16,7 +16,7 @@ BrowseInput InputOf(BrowseSession& s) {
 }  // namespace
 
 void BrowseKeyPressed(BrowseSession& s, const QKeyEvent& e) {
-  BrowseKey(InputOf(s), e.key(), e.modifiers() & Qt::ControlModifier);
+  if (BrowseKey(InputOf(s), e.key(), e.modifiers() & Qt::ControlModifier)) s.Poke();
 }
 
 bool BrowseMousePressed(BrowseSession& s, const QMouseEvent& e) {
@@ -29,5 +29,7 @@ bool BrowseMousePressed(BrowseSession& s, const QMouseEvent& e) {
     click = BrowseClick::Right;
   else
     return false;
-  return BrowseMouse(InputOf(s), click);
+  if (!BrowseMouse(InputOf(s), click)) return false;
+  s.Poke();
+  return true;
 }

@@ -1,60 +1,50 @@
-// The browsing loop.
+// The browse, stepped.
 #include "viewer/browse_loop.h"
 
 #include "viewer/browse_state.h"
 
-namespace {
+BrowseLoop::BrowseLoop(BrowseLoopHost& host, int32_t count, int32_t start, DialogOrder order)
+    : host_(host), count_(count), index_(start), order_(order) {}
 
-void ApplyButtons(BrowseLoopHost& host, int32_t index, int32_t count) {
-  const NavButtons buttons = NavButtonRule(index, count);
-  host.SetNavButton(1, buttons.prev);
-  host.SetNavButton(0, buttons.next);
+BrowseStep BrowseLoop::Start() {
+  if (index_ < 0 || index_ >= count_) return step_ = BrowseStep::Ended;
+  step_ = BrowseStep::DialogDue;
+  if (order_ == DialogOrder::AfterFirstItem) return Show(false);
+  return step_;
 }
 
-void OpenDialog(BrowseLoopHost& host, int32_t& nav, int32_t index, int32_t count) {
-  host.PumpOnce();
+BrowseStep BrowseLoop::Continue(int32_t& nav, int32_t goto_index) {
+  if (step_ == BrowseStep::DialogDue) return OpenDialog(nav);
+  if (step_ != BrowseStep::Waiting) return step_;
+  switch (ApplyNavCommand(nav, goto_index, index_, count_)) {
+    case NavOutcome::Wait:
+      return step_;
+    case NavOutcome::End:
+      return step_ = BrowseStep::Ended;
+    case NavOutcome::Move:
+      break;
+  }
+  ApplyButtons();
+  return Show(true);
+}
+
+BrowseStep BrowseLoop::OpenDialog(int32_t& nav) {
   nav = navNone;
-  host.CreateDialog();
-  ApplyButtons(host, index, count);
-  host.SetCaption(PositionCaption(index, count));
+  host_.CreateDialog();
+  ApplyButtons();
+  host_.SetCaption(PositionCaption(index_, count_));
+  step_ = BrowseStep::Waiting;
+  if (order_ == DialogOrder::BeforeFirstItem) return Show(true);
+  return step_;
 }
 
-// Waits for a request that moves or ends; false when browsing ends.
-bool WaitAndApply(BrowseLoopHost& host, int32_t& nav, const int32_t& goto_index, int32_t& index,
-                  int32_t count) {
-  for (;;) {
-    while (nav == navNone) {
-      if (!host.WaitForEvents()) return false;
-    }
-    switch (ApplyNavCommand(nav, goto_index, index, count)) {
-      case NavOutcome::Wait:
-        continue;
-      case NavOutcome::End:
-        return false;
-      case NavOutcome::Move:
-        return true;
-    }
-  }
+BrowseStep BrowseLoop::Show(bool dialog_shown) {
+  if (!host_.ShowItem(index_, dialog_shown)) step_ = BrowseStep::Failed;
+  return step_;
 }
 
-}  // namespace
-
-BrowseResult RunBrowseLoop(BrowseLoopHost& host, int32_t& nav, const int32_t& goto_index,
-                           int32_t count, int32_t start, DialogOrder order) {
-  int32_t index = start;
-  bool shown = false;
-  while (index >= 0 && index < count) {
-    if (!shown && order == DialogOrder::BeforeFirstItem) {
-      OpenDialog(host, nav, index, count);
-      shown = true;
-    }
-    if (!host.ShowItem(index, shown)) return BrowseResult::Failed;
-    if (!shown) {
-      OpenDialog(host, nav, index, count);
-      shown = true;
-    }
-    if (!WaitAndApply(host, nav, goto_index, index, count)) break;
-    ApplyButtons(host, index, count);
-  }
-  return BrowseResult::Ended;
+void BrowseLoop::ApplyButtons() {
+  const NavButtons buttons = NavButtonRule(index_, count_);
+  host_.SetNavButton(1, buttons.prev);
+  host_.SetNavButton(0, buttons.next);
 }

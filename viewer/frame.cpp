@@ -122,7 +122,11 @@ void TavoraFrame::AssignMenu() {
 void TavoraFrame::RemoveMenu() {
   QMenuBar* bar = menuBar();
   bar->clear();
-  qDeleteAll(bar->findChildren<QMenu*>(Qt::FindDirectChildrenOnly));
+  // Later: the menu taken away may be the one whose command is running (an open from it starts
+  // a browse, which takes the menu away).
+  for (QMenu* menu : bar->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) {
+    menu->deleteLater();
+  }
 }
 
 void TavoraFrame::BuildToolBar() {

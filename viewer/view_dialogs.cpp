@@ -1,7 +1,6 @@
 // The settings and conversion commands: each runs its module's dialog on the viewer's settings.
 #include "convert/gui/img_chage1_dlg.h"
 #include "settings/gui/sys_conf_set_dlg.h"
-#include "viewer/browse_entry.h"
 #include "viewer/frame.h"
 #include "viewer/program_values.h"
 #include "viewer/view_window.h"
@@ -12,6 +11,8 @@ void TBmpViewWindow::CmImageConvert() {
   context.ini_path = IniFilePath;
   context.program_dir = ProgramDir;
   context.show_toolbar = ShowToolbar;
+  // A file handed over or dropped meanwhile waits for the dialog: it opens after the run.
+  const BrowseSession::Hold hold(session_);
   {
     TImgChage1Dlg dialog(this, "IDD_EXCHANGE1", settings_, context);
     services_->RunModal(dialog);
@@ -21,8 +22,6 @@ void TBmpViewWindow::CmImageConvert() {
   window()->raise();
   window()->activateWindow();
   setFocus();
-  // A file handed over or dropped during the run waited for it.
-  OpenPendingFile(session_, *this);
 }
 
 void TBmpViewWindow::CmSettings() {

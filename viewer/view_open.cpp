@@ -7,7 +7,6 @@
 #include "image/gif_library.h"
 #include "platform/message_box.h"
 #include "platform/tick.h"
-#include "viewer/browse_entry.h"
 #include "viewer/dib_image.h"
 #include "viewer/dib_render.h"
 #include "viewer/early_read.h"
@@ -20,15 +19,13 @@ void TBmpViewWindow::OpenImageFile(const std::string& path) {
   DropArrival();
   const FileKind kind = FileKindOf(path);
   SheetFollows(path);
-  ++opening_;
-  if (kind == FileKind::kMovie)
-    LoadMovie(session_, *this, path);
-  else if (kind == FileKind::kProjector)
-    LoadProjector(session_, *this, path);
+  // Files that arrive while its message boxes run wait in the session's queue.
+  const BrowseSession::Hold open(session_);
+  if (kind == FileKind::kMovie || kind == FileKind::kProjector)
+    session_.OpenMovie(path, kind == FileKind::kProjector);
   else if (OpenStill(kind, path))
     SetImageCaption(path.c_str());  // the path as it is: on this system case tells files apart
   viewport()->update();
-  if (--opening_ == 0) OpenPendingFile(session_, *this);
 }
 
 bool TBmpViewWindow::OpenStill(FileKind kind, const std::string& path) {

@@ -19,7 +19,6 @@
 #include "settings/max_pixels.h"
 #include "sheet/gui/sheet_window.h"
 #include "viewer/browse_entry.h"
-#include "viewer/browse_host.h"
 #include "viewer/dib_render.h"
 #include "viewer/early_read.h"
 #include "viewer/help_window.h"
@@ -63,7 +62,6 @@ TBmpViewWindow::~TBmpViewWindow() {
   DropArrival();
   playback_.Stop();  // its animation lives in the library
   if (gif_library_) UnloadGifLibrary();
-  EndBrowseDialog(session_);
 }
 
 void TBmpViewWindow::SetServices(ViewerServices* services) {
@@ -154,7 +152,7 @@ void TBmpViewWindow::HandleUserMessage(int message, uintptr_t wparam) {
   switch (message) {
     case UM_OPENCMDFILE:
       if (CmdLineFiles.size() > 1)
-        ShowFiles(session_, *this, CmdLineFiles);
+        session_.ShowFiles(CmdLineFiles);
       else if (!ShowArriving(CmdLineFile))
         OpenImageFile(CmdLineFile);
       break;
@@ -162,7 +160,7 @@ void TBmpViewWindow::HandleUserMessage(int message, uintptr_t wparam) {
       CmSlideShow();
       break;
     case UM_OPENSENTFILE:
-      OpenSentFile(session_, *this);
+      OpenSentFile(session_);
       break;
     default:
       break;

@@ -54,7 +54,6 @@ class TBmpViewWindow : public QAbstractScrollArea, private BrowseView {
   void UseEarlyRead(EarlyRead& read) { early_read_ = &read; }
   // Whether the command-line photo is shown from the rows read so far, not yet adopted.
   bool Arriving() const { return arrival_ != nullptr; }
-  bool Opening() const override { return opening_ > 0; }
   // `name` null gives "(無題)".
   void SetImageCaption(const char* name);
   // The caption again for the current picture (its size after a turn or a cut).
@@ -179,7 +178,7 @@ class TBmpViewWindow : public QAbstractScrollArea, private BrowseView {
   ViewerServices* services_;
   ViewerDocument doc_;
   GifPlayback playback_{doc_};
-  BrowseSession session_;
+  BrowseSession session_{*this};
   TViewSettings settings_;
   BandState band_;
   std::unique_ptr<QPrinter> printer_;
@@ -192,7 +191,6 @@ class TBmpViewWindow : public QAbstractScrollArea, private BrowseView {
   int32_t zoom_mode_ = zoomFull;
   int32_t help_opened_ = 0;
   bool gif_library_ = false;
-  int opening_ = 0;  // depth of OpenImageFile calls under way
   EarlyRead* early_read_;
   LmHandle arrival_ = nullptr;     // the block of the arriving photo, owned by the read
   QList<uint32_t> arrival_table_;  // its colour table

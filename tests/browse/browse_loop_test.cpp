@@ -1,4 +1,4 @@
-// The browsing loop against a scripted viewer: what is shown, captions, buttons and the end.
+// The stepped browse against a scripted viewer: what is shown, captions, buttons and the end.
 #include "viewer/browse_loop.h"
 
 #include <gtest/gtest.h>
@@ -11,46 +11,57 @@
 
 namespace {
 
-// Each wait delivers the next scripted request (a navigation value and, for a go-to, a number).
+struct Request {
+  int32_t nav;
+  int32_t number = 0;
+};
+
 class ScriptedHost : public BrowseLoopHost {
  public:
-  struct Request {
-    int32_t nav;
-    int32_t number = 0;
-  };
-  ScriptedHost(int32_t& nav, int32_t& goto_index, std::deque<Request> script)
-      : nav_(nav), goto_index_(goto_index), script_(std::move(script)) {}
+  explicit ScriptedHost(const int32_t& nav) : nav_(nav) {}
 
   bool ShowItem(int32_t index, bool dialog_shown) override {
     log.push_back("show " + std::to_string(index + 1) + (dialog_shown ? " shown" : ""));
     return index != fail_at;
   }
-  void PumpOnce() override { log.push_back("pump"); }
   void CreateDialog() override {
     EXPECT_EQ(nav_, navNone);
     log.push_back("create");
   }
   void SetCaption(const std::string& text) override { caption = text; }
   void SetNavButton(int which, bool enable) override { (which == 1 ? prev : next) = enable; }
-  bool WaitForEvents() override {
-    ++waits;
-    if (script_.empty()) return false;
-    goto_index_ = script_.front().number;
-    nav_ = script_.front().nav;
-    script_.pop_front();
-    return true;
-  }
 
   std::vector<std::string> log;
   std::string caption;
   bool prev = true, next = true;
-  int waits = 0;
   int32_t fail_at = -1;
 
  private:
-  int32_t& nav_;
-  int32_t& goto_index_;
-  std::deque<Request> script_;
+  const int32_t& nav_;
+};
+
+// Plays the session's part: the dialog when it is due (after the events waiting, here marked
+// "pump"), then each scripted request while the browse waits. `nav` starts as given: a request
+// made before the dialog exists is dropped.
+struct Session {
+  int32_t nav = navNone, goto_index = 0;
+  ScriptedHost host{nav};
+  BrowseStep Drive(int32_t count, int32_t start, DialogOrder order, std::deque<Request> script) {
+    BrowseLoop loop(host, count, start, order);
+    BrowseStep step = loop.Start();
+    while (step == BrowseStep::DialogDue || (step == BrowseStep::Waiting && !script.empty())) {
+      if (step == BrowseStep::DialogDue) {
+        host.log.push_back("pump");
+      } else {
+        nav = script.front().nav;
+        goto_index = script.front().number;
+        script.pop_front();
+      }
+      step = loop.Continue(nav, goto_index);
+      EXPECT_EQ(nav, navNone);
+    }
+    return step;
+  }
 };
 
 std::vector<std::string> Shows(const ScriptedHost& host) {
@@ -62,25 +73,25 @@ std::vector<std::string> Shows(const ScriptedHost& host) {
 
 using Strings = std::vector<std::string>;
 
-TEST(RunBrowseLoop, OneItemKeepsButtonsOffAndGotoShowsItAgain) {
-  int32_t nav = navNext, goto_index = 0;
-  ScriptedHost host(nav, goto_index, {{navNext}, {navPrev}, {navGoto, 5}, {navClose}});
-  EXPECT_EQ(RunBrowseLoop(host, nav, goto_index, 1, 0, DialogOrder::AfterFirstItem),
-            BrowseResult::Ended);
-  EXPECT_EQ(host.caption, "[ 1/1 ]");
-  EXPECT_FALSE(host.prev);
-  EXPECT_FALSE(host.next);
-  EXPECT_EQ(Shows(host), (Strings{"1", "1"}));
-  EXPECT_EQ(nav, navNone);
+TEST(BrowseLoop, OneItemKeepsButtonsOffAndGotoShowsItAgain) {
+  Session run;
+  run.nav = navNext;
+  EXPECT_EQ(run.Drive(1, 0, DialogOrder::AfterFirstItem,
+                      {{navNext}, {navPrev}, {navGoto, 5}, {navClose}}),
+            BrowseStep::Ended);
+  EXPECT_EQ(run.host.caption, "[ 1/1 ]");
+  EXPECT_FALSE(run.host.prev);
+  EXPECT_FALSE(run.host.next);
+  EXPECT_EQ(Shows(run.host), (Strings{"1", "1"}));
 }
 
 // Movies show their first picture before the dialog; drops open the dialog first, at the file
 // they start from.
-TEST(RunBrowseLoop, DialogOrderAndStart) {
+TEST(BrowseLoop, DialogOrderAndStart) {
   struct Case {
     DialogOrder order;
     int32_t start;
-    ScriptedHost::Request end;
+    Request end;
     Strings log;
     const char* caption;
     bool prev, next;
@@ -102,24 +113,23 @@ TEST(RunBrowseLoop, DialogOrderAndStart) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.caption);
-    int32_t nav = navNone, goto_index = 0;
-    ScriptedHost host(nav, goto_index, {c.end});
-    RunBrowseLoop(host, nav, goto_index, 3, c.start, c.order);
-    EXPECT_EQ(host.log, c.log);
-    EXPECT_EQ(host.caption, c.caption);
-    EXPECT_EQ(host.prev, c.prev);
-    EXPECT_EQ(host.next, c.next);
+    Session run;
+    EXPECT_EQ(run.Drive(3, c.start, c.order, {c.end}), BrowseStep::Ended);
+    EXPECT_EQ(run.host.log, c.log);
+    EXPECT_EQ(run.host.caption, c.caption);
+    EXPECT_EQ(run.host.prev, c.prev);
+    EXPECT_EQ(run.host.next, c.next);
   }
 }
 
 struct WalkCase {
   const char* name;
-  std::deque<ScriptedHost::Request> script;
+  std::deque<Request> script;
   Strings shows;
   bool prev, next;
 };
 
-TEST(RunBrowseLoop, Walks) {
+TEST(BrowseLoop, Walks) {
   const WalkCase cases[] = {
       {"next to the end and past it",
        {{navNext}, {navNext}, {navNext}, {navClose}},
@@ -139,37 +149,35 @@ TEST(RunBrowseLoop, Walks) {
   };
   for (const WalkCase& c : cases) {
     SCOPED_TRACE(c.name);
-    int32_t nav = navNone, goto_index = 0;
-    ScriptedHost host(nav, goto_index, c.script);
-    RunBrowseLoop(host, nav, goto_index, 3, 0, DialogOrder::AfterFirstItem);
-    EXPECT_EQ(Shows(host), c.shows);
-    EXPECT_EQ(host.prev, c.prev);
-    EXPECT_EQ(host.next, c.next);
+    Session run;
+    run.Drive(3, 0, DialogOrder::AfterFirstItem, c.script);
+    EXPECT_EQ(Shows(run.host), c.shows);
+    EXPECT_EQ(run.host.prev, c.prev);
+    EXPECT_EQ(run.host.next, c.next);
   }
 }
 
-TEST(RunBrowseLoop, FailedItemEndsWithTheErrorState) {
-  int32_t nav = navNone, goto_index = 0;
-  ScriptedHost host(nav, goto_index, {{navNext}, {navNext}});
-  host.fail_at = 1;
-  EXPECT_EQ(RunBrowseLoop(host, nav, goto_index, 3, 0, DialogOrder::AfterFirstItem),
-            BrowseResult::Failed);
-  EXPECT_EQ(Shows(host), (Strings{"1", "2"}));
+TEST(BrowseLoop, FailedItemEndsWithTheErrorState) {
+  Session run;
+  run.host.fail_at = 1;
+  EXPECT_EQ(run.Drive(3, 0, DialogOrder::AfterFirstItem, {{navNext}, {navNext}}),
+            BrowseStep::Failed);
+  EXPECT_EQ(Shows(run.host), (Strings{"1", "2"}));
 }
 
-TEST(RunBrowseLoop, EndsWhenTheProgramGoesAway) {
-  int32_t nav = navNone, goto_index = 0;
-  ScriptedHost host(nav, goto_index, {});
-  EXPECT_EQ(RunBrowseLoop(host, nav, goto_index, 3, 0, DialogOrder::AfterFirstItem),
-            BrowseResult::Ended);
-  EXPECT_EQ(host.waits, 1);
+// A wake-up without a request (the timer, a message that is none of the browse's) shows nothing
+// and keeps waiting.
+TEST(BrowseLoop, NoRequestKeepsWaiting) {
+  Session run;
+  EXPECT_EQ(run.Drive(3, 0, DialogOrder::AfterFirstItem, {{navNone}, {navNone}}),
+            BrowseStep::Waiting);
+  EXPECT_EQ(Shows(run.host), (Strings{"1"}));
 }
 
-TEST(RunBrowseLoop, EmptySourceShowsNothing) {
-  int32_t nav = navNone, goto_index = 0;
-  ScriptedHost host(nav, goto_index, {});
-  RunBrowseLoop(host, nav, goto_index, 0, 0, DialogOrder::BeforeFirstItem);
-  EXPECT_TRUE(host.log.empty());
+TEST(BrowseLoop, EmptySourceShowsNothing) {
+  Session run;
+  EXPECT_EQ(run.Drive(0, 0, DialogOrder::BeforeFirstItem, {}), BrowseStep::Ended);
+  EXPECT_TRUE(run.host.log.empty());
 }
 
 }  // namespace

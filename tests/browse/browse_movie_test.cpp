@@ -26,6 +26,7 @@
 #include "tests/fixtures/sample_movies.h"
 #include "viewer/browse_state.h"
 #include "viewer/command_ids.h"
+#include "viewer/instance_link.h"
 #include "viewer/program_values.h"
 #include "viewer/user_message.h"
 #include "viewer/view_path.h"
@@ -326,7 +327,7 @@ TEST_F(BrowseMovie, FileHandedOverWhileBrowsingOpensAfterwards) {
   EXPECT_EQ(shown_, (Widths{11}));
   EXPECT_EQ(view()->Document().ImageWidth(), 44);
   EXPECT_EQ(frame()->windowTitle().toStdString(), "Lumora - " + sent + "(44*7,FULL COLOR)");
-  EXPECT_TRUE(view()->Session().PendingFiles.empty());
+  EXPECT_TRUE(view()->Session().Queued().empty());
 }
 
 // A file handed over and files dropped while a movie is browsed open after it, in the order
@@ -351,7 +352,50 @@ TEST_F(BrowseMovie, FilesHandedOverAndDroppedWhileBrowsingOpenAfterwardsInOrder)
   QApplication::processEvents();
   EXPECT_EQ(boxes_.count(), 1u);  // the sent file's
   EXPECT_EQ(view()->Document().Name(), still);
-  EXPECT_TRUE(view()->Session().PendingFiles.empty());
+  EXPECT_TRUE(view()->Session().Queued().empty());
+}
+
+// The instance link's hand-over and a drop while a movie is browsed join the session's queue
+// and open after it, in the order they came: here as a drop of the two, under the dialog.
+TEST_F(BrowseMovie, LinkHandOverAndDropDuringABrowseOpenAfterItInOrder) {
+  const std::string sent = WriteBmp("sent.bmp", 44), dropped = WriteBmp("dropped.bmp", 30);
+  const std::string movie = WriteMovie("m.dir", 2, 11);
+  const auto* link = view()->findChild<TInstanceLink*>();
+  ASSERT_NE(link, nullptr);
+  view()->Settings().AutoDisplay = 0;
+  bool handed = false;
+  std::vector<std::string> queued, captions;
+  const auto record = [&] {
+    captions.push_back(Caption());
+    Record()();
+  };
+  Script script(view());
+  script.Then(Waits(), [&] { handed = HandOverFiles(link->Address(), {sent}, IniFilePath); })
+      .Then([&] { return view()->Session().Queued().size() == 1; }, [&] { Drop({dropped}); })
+      .Then([&] { return view()->Session().Queued().size() == 2; },
+            [&] {
+              queued = view()->Session().Queued();
+              Record()();
+              QTest::keyClick(dialog(), Qt::Key_Escape);
+            })
+      .Then(Waits(),
+            [&] {
+              record();
+              QTest::keyClick(dialog(), Qt::Key_N);
+            })
+      .Then(Waits(), [&] {
+        record();
+        QTest::keyClick(dialog(), Qt::Key_Escape);
+      });
+  script.Start();
+  view()->OpenImageFile(movie);
+  script.RunToEnd();
+  EXPECT_TRUE(handed);
+  EXPECT_EQ(queued, (std::vector<std::string>{sent, dropped}));
+  EXPECT_EQ(shown_, (Widths{11, 44, 30}));
+  EXPECT_EQ(captions, (std::vector<std::string>{"[ 1/2 ]", "[ 2/2 ]"}));
+  EXPECT_TRUE(view()->Session().Queued().empty());
+  EXPECT_FALSE(MenuEmpty());
 }
 
 // A message box of an open runs its own event loop: a file handed over or dropped meanwhile is
@@ -380,7 +424,7 @@ TEST_F(BrowseMovie, FilesArrivingDuringAMessageBoxWaitForTheOpen) {
       &arrivals, &previous_context);
   view()->Settings().SlideSeconds = 0;
   view()->OpenImageFile(bad);
-  QApplication::processEvents();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return view()->Session().Idle(); }));
   lm_set_message_handler(previous, previous_context, nullptr);
   EXPECT_EQ(arrivals.boxes, 1);
   EXPECT_EQ(view()->Document().ImageWidth(), 30);

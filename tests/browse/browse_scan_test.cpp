@@ -22,7 +22,8 @@ struct ScanRun {
 };
 
 // `raise` gives, per movie, the position a browse raises the scan to (0: none); `stop_after`
-// clears the scan flag inside that browse (1-based, 0: never).
+// clears the scan flag inside that browse (1-based, 0: never). Each candidate is browsed between
+// two steps of the scan, as the session does.
 ScanRun Scan(const std::vector<uint8_t>& bytes, std::vector<uint32_t> raise = {},
              size_t stop_after = 0) {
   TempDir dir;
@@ -33,7 +34,8 @@ ScanRun Scan(const std::vector<uint8_t>& bytes, std::vector<uint32_t> raise = {}
   ScanRun run;
   uint32_t pos = 0;
   int32_t scan = 1;
-  ScanProjector(f, pos, scan, [&] {
+  ProjectorScanner scanner;
+  while (scanner.Next(f, pos, scan)) {
     run.starts.push_back(pos);
     char head[5] = {};
     if (f.Read(head, 4) != 4) head[0] = 0;
@@ -41,7 +43,8 @@ ScanRun Scan(const std::vector<uint8_t>& bytes, std::vector<uint32_t> raise = {}
     const size_t n = run.starts.size();
     if (n <= raise.size() && raise[n - 1] > pos) pos = raise[n - 1];
     if (n == stop_after) scan = 0;
-  });
+    scanner.Resume(pos);
+  }
   return run;
 }
 

@@ -36,17 +36,19 @@ void Script::Tick() {
     if (!gave_up_) ADD_FAILURE() << "script stuck before step " << next_ + 1;
     gave_up_ = true;
     next_ = steps_.size();
-    // Keep ending whatever loop still runs.
-    if (view_->Session().BrowseDlg || view_->Session().DropActive) {
+    // Keep ending whatever still runs.
+    if (!view_->Session().Idle()) {
       view_->Session().ProjectorScan = 0;
       if (view_->Session().NavCommand == navNone) view_->Session().NavCommand = navQuit;
+      view_->Session().Poke();
     } else {
       timer_.stop();
     }
     return;
   }
   if (done()) {
-    timer_.stop();
+    // The time limit holds until the browse is over too.
+    if (view_->Session().Idle()) timer_.stop();
     return;
   }
   Step& step = steps_[next_];
@@ -57,7 +59,7 @@ void Script::Tick() {
 
 void Script::RunToEnd() {
   if (!timer_.isActive() && !done()) Start();
-  while (!done() || timer_.isActive())
+  while (!done() || timer_.isActive() || !view_->Session().Idle())
     QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 

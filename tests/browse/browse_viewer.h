@@ -1,5 +1,5 @@
 // A running viewer for the browsing tests, and a script of steps that runs while the viewer's
-// nested loops wait (the loops never return to the test until browsing ends).
+// browse session waits for the user.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -24,8 +24,8 @@
 class QPushButton;
 
 // Steps run one after another, each once its condition holds; polled every few milliseconds
-// from a timer, so they run inside whatever loop the viewer is in. After the time limit the
-// script fails the test and ends every loop, so that a broken loop cannot hang the suite.
+// from a timer, so they also run inside the event loop of a message box. After the time limit
+// the script fails the test and ends every browse, so that a broken one cannot hang the suite.
 class Script {
  public:
   using Check = std::function<bool()>;
@@ -37,7 +37,7 @@ class Script {
   }
   void Start();
   bool done() const { return next_ >= steps_.size(); }
-  // Processes events until the script is done (or given up).
+  // Processes events until the script is done (or given up) and the browse session is idle.
   void RunToEnd();
 
  private:
@@ -75,7 +75,7 @@ class BrowseViewerTest : public testing::Test {
   TBmpViewWindow* view() const { return frame()->Client(); }
   TImgCont1Dlg* dialog() const { return view()->Session().BrowseDlg; }
   QPushButton* Button(int id) const;
-  // The dialog is up and its loop waits for a request.
+  // The dialog is up and the browse waits for a request.
   bool Waiting() const;
   std::string Caption() const;
   bool MenuEmpty() const;

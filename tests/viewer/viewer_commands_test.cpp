@@ -452,7 +452,7 @@ TEST_F(ViewerTest, FileHandedOverDuringAConversionBoxOpensAfterTheRun) {
     // The second copy's message, handled in the box's own event loop.
     SendUserMessage(frame(), UM_OPENSENTFILE);
     QApplication::processEvents();
-    const auto& pending = view()->Session().PendingFiles;
+    const auto& pending = view()->Session().Queued();
     pending_during_run = pending.empty() ? std::string() : pending.back();
   };
   services_.on_modal = [&](QDialog& d) {
@@ -472,7 +472,7 @@ TEST_F(ViewerTest, FileHandedOverDuringAConversionBoxOpensAfterTheRun) {
             std::string(convert_text::kResizeToNothing) + "\n" + (in / "dot.bmp").string());
   // The handed-over file was opened after the run.
   EXPECT_EQ(boxes_.boxes()[1].text, kBitmapOpenFailed);
-  EXPECT_TRUE(view()->Session().PendingFiles.empty());
+  EXPECT_TRUE(view()->Session().Queued().empty());
 }
 
 }  // namespace
