@@ -4,17 +4,22 @@
 #include "viewer/instance_link.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -256,6 +261,67 @@ TEST(InstanceLink, ASocketOfAnotherOwnerIsNotUsed) {
   EXPECT_TRUE(FindOtherInstance(ClassName("m")).isEmpty());
   EXPECT_FALSE(HandOverFiles(planted.Address(), {"/a.jpg"}, dir.file("p.ini")));
   EXPECT_FALSE(sent.wait(200));
+}
+
+// A connection from another user is closed unread: only the user's own copies hand over.
+TEST(InstanceLink, ARequestFromAnotherUserIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "connecting as another user needs root";
+  const passwd* nobody = getpwnam("nobody");
+  if (!nobody) GTEST_SKIP() << "there is no user nobody to connect as";
+  const uid_t uid = nobody->pw_uid;
+  const gid_t gid = nobody->pw_gid;
+  TempDir runtime;
+  const ScopedEnv env("XDG_RUNTIME_DIR", runtime.path().c_str());
+  TInstanceLink running(ClassName("n"), nullptr, 1);
+  ASSERT_TRUE(running.Listen());
+  QSignalSpy sent(&running, &TInstanceLink::filesSent);
+  // Folder and socket opened to others, so that nothing but the link's own check stands in the
+  // other user's way.
+  ASSERT_EQ(chmod(runtime.path().c_str(), 0711), 0);
+  const QByteArray path = QFile::encodeName(running.Address());
+  ASSERT_EQ(chmod(path.constData(), 0777), 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  ASSERT_LT(static_cast<size_t>(path.size()), sizeof addr.sun_path);
+  std::memcpy(addr.sun_path, path.constData(), static_cast<size_t>(path.size()));
+  static constexpr char kRequest[] = "UM_OPENSENTFILE /stranger.jpg\n";
+
+  // Exits 0 when the link closed the connection, 1 when it kept it open for 10 s; only calls
+  // that are safe between fork and exit.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (setgid(gid) != 0 || setuid(uid) != 0) _exit(2);
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0 || connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) _exit(3);
+    const timeval wait{10, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    if (write(fd, kRequest, sizeof kRequest - 1) != static_cast<ssize_t>(sizeof kRequest - 1))
+      _exit(4);
+    char byte = 0;
+    const ssize_t got = read(fd, &byte, 1);
+    _exit(got == 0 || (got < 0 && errno == ECONNRESET) ? 0 : 1);
+  }
+  int status = 0;
+  pid_t ended = 0;
+  for (int rounds = 0; ended == 0 && rounds < 1500; ++rounds) {
+    QTest::qWait(20);  // the link answers on this thread's event loop
+    ended = waitpid(child, &status, WNOHANG);
+  }
+  if (ended == 0) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+  }
+  ASSERT_EQ(ended, child) << "the other user's copy did not end";
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the connection stayed open; 2-4: the child failed";
+  EXPECT_EQ(sent.count(), 0);
+
+  // The user's own copies still get through.
+  TempDir dir;
+  EXPECT_TRUE(HandOverFiles(running.Address(), {"/own.jpg"}, dir.file("p.ini")));
+  ASSERT_TRUE(sent.wait(5000));
+  EXPECT_EQ(sent.last().at(0).toStringList(), QStringList{"/own.jpg"});
 }
 
 }  // namespace
