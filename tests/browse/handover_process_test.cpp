@@ -1,6 +1,6 @@
-// Two copies of the program on a real X server: the second copy, started with a file, hands
-// it to the first and ends without a window; without a file, or with the link off, it stays.
-// Needs Xvfb; skipped without it.
+// Copies of the program on a real X server: a copy started with a file hands it to the running
+// copy and ends without a window; without a file, or with the link off, it stays. Eight copies
+// started at once all hand over. Needs Xvfb; skipped without it.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -9,7 +9,10 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -47,6 +50,35 @@ Strings WaitForFrames(const std::string& display, Strings want, int seconds) {
   return seen;
 }
 
+// Connections still open at the listening end of the local sockets that listen in `folder`,
+// accepted or not (none once the listener has read and closed every one); -1 when nothing
+// listens there. The table names a socket by the path it was bound to, which for Qt's sockets
+// is a hidden folder beside the final name.
+int OpenConnections(const std::string& folder) {
+  struct Entry {
+    std::string state, path;
+    bool listens;
+  };
+  std::vector<Entry> entries;
+  std::ifstream table("/proc/net/unix");
+  std::string line;
+  std::getline(table, line);  // the heading
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string num, refs, protocol, flags, type, state, inode, path;
+    fields >> num >> refs >> protocol >> flags >> type >> state >> inode >> path;
+    entries.push_back({state, path, flags == "00010000"});
+  }
+  std::set<std::string> listeners;
+  for (const Entry& e : entries)
+    if (e.listens && e.path.rfind(folder + "/", 0) == 0) listeners.insert(e.path);
+  if (listeners.empty()) return -1;
+  int open = 0;
+  for (const Entry& e : entries)  // 02: not yet accepted, 03: connected
+    if (!e.listens && listeners.count(e.path) && (e.state == "02" || e.state == "03")) ++open;
+  return open;
+}
+
 class TwoCopies : public testing::Test {
  protected:
   void SetUp() override {
@@ -73,13 +105,14 @@ class TwoCopies : public testing::Test {
   }
   // Every copy of this test meets the others in a runtime folder of the test's own, never in
   // one that copies of other runs share.
+  std::string Runtime() const { return dir_.file("runtime"); }
   std::unique_ptr<Child> Start(const Strings& files) {
     Strings args{program_};
     args.insert(args.end(), files.begin(), files.end());
     Strings env;
     for (const std::string& e : XEnvironment(display_))
       if (e.rfind("XDG_RUNTIME_DIR=", 0) != 0) env.push_back(e);
-    const std::string runtime = dir_.file("runtime");
+    const std::string runtime = Runtime();
     std::filesystem::create_directories(runtime);
     std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
     env.push_back("XDG_RUNTIME_DIR=" + runtime);
@@ -175,6 +208,82 @@ TEST_F(TwoCopies, FileHandedOverWhileBrowsingOpensWhenBrowsingEnds) {
   ASSERT_TRUE(session.RequestClose("[ 1/2 ]"));
   EXPECT_EQ(WaitForFrames(display_, {TitleOf(cafe, 72, 40)}, 20), Strings{TitleOf(cafe, 72, 40)});
   EXPECT_FALSE(first->WaitExit(0).has_value());
+}
+
+}  // namespace
+
+namespace {
+
+// A file manager opening eight files starts eight copies at once. While the running copy browses
+// a movie, all eight hand over and end; when browsing ends the running copy shows each file
+// once, one after another.
+TEST_F(TwoCopies, EightCopiesStartedAtOnceHandOverEveryFileOnce) {
+  movie_fixture::MovieLayout layout;
+  layout.bitmaps.resize(2);
+  for (movie_fixture::BitmapLayout& b : layout.bitmaps) {
+    b.width = 300;  // above the smallest size browsed
+    b.height = 260;
+  }
+  const std::string movie = dir_.file("m.dir");
+  WriteAll(movie, movie_fixture::BuildMovie(layout));
+  const TProfile profile(ini::kSectionSlideShow, program_ + ".ini");
+  profile.WriteInt(ini::kKeyFilerLink, 1);
+  profile.WriteInt(ini::kKeyAutoDisplay, 0);  // stepped through here, one file at a time
+  Strings files, titles;
+  for (int i = 0; i < 8; ++i) {
+    files.push_back(Picture("f" + std::to_string(i) + ".bmp", 40 + i, 30));
+    titles.push_back(TitleOf(files.back(), 40 + i, 30));
+  }
+  XSession session(display_);
+  ASSERT_TRUE(session.ok());
+  auto shown = [&](const std::string& title) {
+    const Strings all = ShownWindowTitles(display_);
+    return std::find(all.begin(), all.end(), title) != all.end();
+  };
+  auto wait_until = [](const auto& done) {
+    for (auto until = Clock::now() + std::chrono::seconds(60); !done() && Clock::now() < until;)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return done();
+  };
+
+  auto running = Start({movie});
+  ASSERT_TRUE(running->ok());
+  ASSERT_TRUE(wait_until([&] { return shown("[ 1/2 ]"); }));
+  ASSERT_EQ(OpenConnections(Runtime()), 0) << "the running copy does not listen";
+
+  std::vector<std::unique_ptr<Child>> copies;
+  for (const std::string& file : files) copies.push_back(Start({file}));
+  for (size_t i = 0; i < copies.size(); ++i) {
+    ASSERT_TRUE(copies[i]->ok());
+    EXPECT_EQ(copies[i]->WaitExit(60), std::optional<int>(0)) << "copy " << i << " stays";
+  }
+  // Every request read before browsing ends, however loaded the machine.
+  ASSERT_TRUE(wait_until([&] { return OpenConnections(Runtime()) == 0; }));
+  ASSERT_TRUE(session.RequestClose("[ 1/2 ]"));
+
+  // Each caption "[ k/8 ]" comes with a picture not shown just before it.
+  Strings seen;
+  for (int k = 1; k <= 8; ++k) {
+    const std::string caption = "[ " + std::to_string(k) + "/8 ]";
+    std::string frame;
+    const bool next = wait_until([&] {
+      if (!shown(caption)) return false;
+      for (const std::string& t : Frames(display_))
+        if (std::find(titles.begin(), titles.end(), t) != titles.end() &&
+            (seen.empty() || t != seen.back()))
+          frame = t;
+      return !frame.empty();
+    });
+    ASSERT_TRUE(next) << caption << " with a new picture; shown: " << testing::PrintToString(seen);
+    seen.push_back(frame);
+    if (k < 8) {
+      ASSERT_TRUE(session.PressKey(caption, "n"));
+    }
+  }
+  std::sort(seen.begin(), seen.end());
+  std::sort(titles.begin(), titles.end());
+  EXPECT_EQ(seen, titles);
+  EXPECT_FALSE(running->WaitExit(0).has_value());
 }
 
 }  // namespace
