@@ -15,7 +15,6 @@ namespace {
 
 constexpr CastSizeFilter kEveryMember = {0, 0};
 constexpr int kPcdBase16 = 2;
-constexpr int kThumbnailPngLevel = 1;
 
 // The largest member seen so far: its movie's start and its index in that movie's list.
 struct Largest {
@@ -95,6 +94,7 @@ bool WriteThumbnail(const std::string& in, uint32_t size, const std::string& out
   const TDib picture(source.get(), false);
   DibSlot small;
   if (!picture.IsOk() || !ScaleToFit(picture, size, small)) return false;
-  // The fastest deflate: a thumbnail is small and made often; its file is a cache.
-  return WritePngFile(TDib(small.get(), false), out, nullptr, kThumbnailPngLevel);
+  // A thumbnail is small and made often; its file is a cache that a crash may cost.
+  const PngWriteOptions png{.fast = true, .sync_replaced = false};
+  return WritePngFile(TDib(small.get(), false), out, nullptr, png);
 }

@@ -18,13 +18,22 @@ int ReadPngFile(const std::string& path, DibSlot& slot, bool quiet, bool cant_op
 // are not checked, so that a fuzzer's changes reach the decoder.
 int ReadPngMemory(const uint8_t* data, size_t size, DibSlot& slot, bool checksums = true);
 
+// How a PNG is written. By default each row gets the filter that suits it and deflate its
+// `level` (0 to 9, -1 the library's default); `fast` files, cache files written often, take one
+// filter for every row and code only runs, a few times quicker for a few per cent more bytes.
+// A replaced file reaches the disk before the rename unless `sync_replaced` is off.
+struct PngWriteOptions {
+  int level = -1;
+  bool fast = false;
+  bool sync_replaced = true;
+};
+
 // Writes 1-, 4- and 8-bit blocks as palette PNG with their colour table and 24-bit blocks as
 // RGB; with an `alpha` plane (width x height bytes, rows from the top) that does not hold one
 // value throughout, a 24-bit block is written as RGBA. Written whole or not at all: a failed
-// write leaves the old file, if any, and nothing beside it. False when it cannot. `level` is the
-// deflate level 0 to 9; -1 the library's default.
+// write leaves the old file, if any, and nothing beside it. False when it cannot.
 bool WritePngFile(const TDib& source, const std::string& path, const uint8_t* alpha = nullptr,
-                  int level = -1);
+                  const PngWriteOptions& options = {});
 
 // True when the plane of `count` bytes holds more than one value.
 bool AlphaVaries(const uint8_t* alpha, size_t count);

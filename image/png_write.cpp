@@ -1,6 +1,7 @@
 // WritePngFile: rows go to the library one at a time from the top, turned from the block's
 // blue-green-red (or packed indexes, which PNG packs the same way) into PNG order.
 #include <spng.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -81,11 +82,23 @@ bool EncodeRows(spng_ctx* ctx, const TDib& dib, const Layout& layout, const uint
   return true;
 }
 
-bool Encode(std::FILE* file, const TDib& dib, const uint8_t* alpha, int level) {
+// The library tries every filter on every row; its zlib spends most of its time on matches.
+// The left neighbour's difference and runs alone keep a photo within a few per cent and turn
+// flat areas into runs of zeros.
+bool SetCompression(spng_ctx* ctx, const PngWriteOptions& options) {
+  if (options.fast) {
+    return spng_set_option(ctx, SPNG_FILTER_CHOICE, SPNG_FILTER_CHOICE_SUB) == 0 &&
+           spng_set_option(ctx, SPNG_IMG_COMPRESSION_STRATEGY, Z_RLE) == 0 &&
+           spng_set_option(ctx, SPNG_IMG_COMPRESSION_LEVEL, 1) == 0;
+  }
+  return options.level < 0 || spng_set_option(ctx, SPNG_IMG_COMPRESSION_LEVEL, options.level) == 0;
+}
+
+bool Encode(std::FILE* file, const TDib& dib, const uint8_t* alpha,
+            const PngWriteOptions& options) {
   Context ctx{spng_ctx_new(SPNG_CTX_ENCODER)};
   if (!ctx || spng_set_png_file(ctx.get(), file) != 0) return false;
-  if (level >= 0 && spng_set_option(ctx.get(), SPNG_IMG_COMPRESSION_LEVEL, level) != 0)
-    return false;
+  if (!SetCompression(ctx.get(), options)) return false;
   const int bits = dib.BitsPerPixel();
   const auto w = static_cast<uint32_t>(dib.Width()), h = static_cast<uint32_t>(dib.Height());
   Layout layout;
@@ -108,11 +121,12 @@ bool AlphaVaries(const uint8_t* alpha, size_t count) {
   return count > 0 && std::any_of(alpha + 1, alpha + count, [&](uint8_t a) { return a != *alpha; });
 }
 
-bool WritePngFile(const TDib& source, const std::string& path, const uint8_t* alpha, int level) {
+bool WritePngFile(const TDib& source, const std::string& path, const uint8_t* alpha,
+                  const PngWriteOptions& options) {
   const int bits = source.BitsPerPixel();
   if (!IsIndexed(bits) && bits != 24) return false;
   if (source.Width() <= 0 || source.Height() <= 0) return false;
-  return WriteFileAtomically(path, [&](std::FILE* file) {
-           return Encode(file, source, alpha, level);
-         }) == AtomicWriteResult::kOk;
+  const auto write = [&](std::FILE* file) { return Encode(file, source, alpha, options); };
+  const AtomicSync sync = options.sync_replaced ? AtomicSync::kReplaced : AtomicSync::kNever;
+  return WriteFileAtomically(path, write, sync) == AtomicWriteResult::kOk;
 }

@@ -56,14 +56,16 @@ bool WriteAndClose(int fd, const std::function<bool(std::FILE*)>& write, bool sy
 }  // namespace
 
 AtomicWriteResult WriteFileAtomically(const std::string& target,
-                                      const std::function<bool(std::FILE*)>& write) {
+                                      const std::function<bool(std::FILE*)>& write,
+                                      AtomicSync sync) {
   struct stat old {};
   const Standing standing = WhatStands(target, old);
   if (standing == Standing::kRefused) return AtomicWriteResult::kCannotCreate;
   std::string temp;
   const int fd = CreateTemp(target, temp);
   if (fd < 0) return AtomicWriteResult::kCannotCreate;
-  const bool ok = WriteAndClose(fd, write, standing != Standing::kNothing,
+  const bool replaces = standing != Standing::kNothing;
+  const bool ok = WriteAndClose(fd, write, replaces && sync == AtomicSync::kReplaced,
                                 standing == Standing::kFile ? &old : nullptr) &&
                   rename(temp.c_str(), target.c_str()) == 0;
   if (!ok) {

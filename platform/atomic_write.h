@@ -20,9 +20,11 @@ enum class AtomicWriteResult {
 // permission bits; a new one gets those the umask allows.
 // The data reaches the disk before the rename only when something stood at the path, so that a
 // crash cannot leave an empty file where a whole one was; a new file is not synced, nor the
-// folder.
+// folder. Files that are only a cache, made again when lost, are never synced (kNever).
+enum class AtomicSync { kReplaced, kNever };
 AtomicWriteResult WriteFileAtomically(const std::string& target,
-                                      const std::function<bool(std::FILE*)>& write);
+                                      const std::function<bool(std::FILE*)>& write,
+                                      AtomicSync sync = AtomicSync::kReplaced);
 
 // The path a chain of symbolic links at `path` ends at, whether or not that file exists yet;
 // `path` itself when it is no link. For files that are meant to be written through their links.

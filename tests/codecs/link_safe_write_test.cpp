@@ -137,4 +137,17 @@ TEST(LinkSafeWrite, WritersAtEveryKindOfPath) {
   }
 }
 
+// A cache file (a thumbnail) replaces the old one as whole as any other, without the sync.
+TEST(LinkSafeWrite, ACacheFileReplacesItsOldOneWithoutASync) {
+  const DibSlot photo = PhotoBlock(64, 48);
+  TempDir dir;
+  const std::string path = dir.file("t.png");
+  WriteAll(path, kOld);
+  SyncCounter syncs;
+  ASSERT_TRUE(WritePngFile(TDib(photo.get(), false), path, nullptr, {.sync_replaced = false}));
+  EXPECT_EQ(syncs.count(), 0);
+  EXPECT_NE(ReadAll(path), kOld);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
 }  // namespace

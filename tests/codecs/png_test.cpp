@@ -156,40 +156,55 @@ DibSlot BlockOfDepth(uint16_t bits, int32_t w, int32_t h) {
 }
 
 TEST(WritePngFile, EveryDepthReadsBackWithTheSamePixelsAndIndexedStaysIndexed) {
-  for (const uint16_t bits : {uint16_t{1}, uint16_t{4}, uint16_t{8}, uint16_t{24}}) {
-    SCOPED_TRACE(bits);
-    TempDir dir;
-    // Odd widths leave partial bytes and padding at the ends of rows.
-    const DibSlot source = BlockOfDepth(bits, 13, 7);
-    const TDib in(source.get(), false);
-    const std::string path = dir.file("out.png");
-    ASSERT_TRUE(WritePngFile(in, path));
-    const std::vector<uint8_t> bytes = ReadAll(path);
-    ASSERT_GT(bytes.size(), 26u);
-    EXPECT_EQ(bytes[25], bits == 24 ? 2 : 3) << "colour type";
-    EXPECT_EQ(std::count_if(fs::directory_iterator(dir.path()), fs::directory_iterator(),
-                            [](const auto&) { return true; }),
-              1);
-    DibSlot back;
-    ASSERT_EQ(ReadPngFile(path, back, true), 1);
-    const TDib out(back.get(), false);
-    EXPECT_EQ(out.Width(), in.Width());
-    EXPECT_EQ(out.Height(), in.Height());
-    EXPECT_EQ(out.BitsPerPixel(), bits == 24 ? 24 : 8);
-    for (int y = 0; y < in.Height(); ++y)
-      for (int x = 0; x < in.Width(); ++x) {
-        const unsigned shift = bits < 8 ? 8 - bits * (x % (8 / bits) + 1) : 0;
-        if (bits == 24) {
-          EXPECT_TRUE(std::equal(Bgr(in, x, y), Bgr(in, x, y) + 3, Bgr(out, x, y)));
-        } else {
-          const unsigned index =
-              bits == 8 ? in.Row(y)[x] : (in.Row(y)[x * bits / 8] >> shift) & ((1 << bits) - 1);
-          ASSERT_EQ(out.Row(y)[x], index) << x << "," << y;
-          const RgbQuad a = in.Colors()[index], b = out.Colors()[index];
-          EXPECT_TRUE(a.red == b.red && a.green == b.green && a.blue == b.blue);
+  for (const bool fast : {false, true})
+    for (const uint16_t bits : {uint16_t{1}, uint16_t{4}, uint16_t{8}, uint16_t{24}}) {
+      SCOPED_TRACE(std::to_string(bits) + (fast ? " fast" : ""));
+      TempDir dir;
+      // Odd widths leave partial bytes and padding at the ends of rows.
+      const DibSlot source = BlockOfDepth(bits, 13, 7);
+      const TDib in(source.get(), false);
+      const std::string path = dir.file("out.png");
+      ASSERT_TRUE(WritePngFile(in, path, nullptr, {.fast = fast}));
+      const std::vector<uint8_t> bytes = ReadAll(path);
+      ASSERT_GT(bytes.size(), 26u);
+      EXPECT_EQ(bytes[25], bits == 24 ? 2 : 3) << "colour type";
+      EXPECT_EQ(std::count_if(fs::directory_iterator(dir.path()), fs::directory_iterator(),
+                              [](const auto&) { return true; }),
+                1);
+      DibSlot back;
+      ASSERT_EQ(ReadPngFile(path, back, true), 1);
+      const TDib out(back.get(), false);
+      EXPECT_EQ(out.Width(), in.Width());
+      EXPECT_EQ(out.Height(), in.Height());
+      EXPECT_EQ(out.BitsPerPixel(), bits == 24 ? 24 : 8);
+      for (int y = 0; y < in.Height(); ++y)
+        for (int x = 0; x < in.Width(); ++x) {
+          const unsigned shift = bits < 8 ? 8 - bits * (x % (8 / bits) + 1) : 0;
+          if (bits == 24) {
+            EXPECT_TRUE(std::equal(Bgr(in, x, y), Bgr(in, x, y) + 3, Bgr(out, x, y)));
+          } else {
+            const unsigned index =
+                bits == 8 ? in.Row(y)[x] : (in.Row(y)[x * bits / 8] >> shift) & ((1 << bits) - 1);
+            ASSERT_EQ(out.Row(y)[x], index) << x << "," << y;
+            const RgbQuad a = in.Colors()[index], b = out.Colors()[index];
+            EXPECT_TRUE(a.red == b.red && a.green == b.green && a.blue == b.blue);
+          }
         }
-      }
-  }
+    }
+}
+
+TEST(WritePngFile, FastFilesOfAPhotoHoldItsPixelsInLittleMoreSpace) {
+  TempDir dir;
+  const DibSlot photo = MakePhotoDib(256, 171);
+  const TDib in(photo.get(), false);
+  ASSERT_TRUE(WritePngFile(in, dir.file("small.png")));
+  ASSERT_TRUE(WritePngFile(in, dir.file("fast.png"), nullptr, {.fast = true}));
+  DibSlot back;
+  ASSERT_EQ(ReadPngFile(dir.file("fast.png"), back, true), 1);
+  const TDib out(back.get(), false);
+  for (int y = 0; y < in.Height(); ++y)
+    ASSERT_TRUE(std::equal(in.Row(y), in.Row(y) + 3 * in.Width(), out.Row(y))) << y;
+  EXPECT_LT(fs::file_size(dir.file("fast.png")), fs::file_size(dir.file("small.png")) * 6 / 5);
 }
 
 TEST(WritePngFile, AlphaIsKeptOnlyWhenItVaries) {
