@@ -2,9 +2,9 @@
 // read goes on: a big photo shows once the visible rows are read, not the whole of it. The
 // document stays empty meanwhile; the read's end opens the file as usual, which takes the
 // read's picture (or reads the file again, boxes and all, when the read is not good enough).
-#include <QMetaObject>
 #include <algorithm>
 
+#include "convert/gui/queued_call.h"
 #include "image/file_kind.h"
 #include "viewer/dib_image.h"
 #include "viewer/dib_render.h"
@@ -22,9 +22,7 @@ bool TBmpViewWindow::ShowArriving(const std::string& path) {
   arrival_ = block;
   arrival_table_ = DibColorTable(view);
   // Queued: the read's thread only posts, the window handles the end on its own thread.
-  early_read_->CallAtEnd([this] {
-    QMetaObject::invokeMethod(this, &TBmpViewWindow::ArrivalEnded, Qt::QueuedConnection);
-  });
+  early_read_->CallAtEnd([this] { QueueCall(this, [this] { ArrivalEnded(); }); });
   viewport()->update();
   return true;
 }

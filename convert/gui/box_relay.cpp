@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <future>
 
+#include "convert/gui/queued_call.h"
+
 struct BoxRelay::Request {
   const char* text;
   const char* caption;
@@ -36,8 +38,7 @@ int BoxRelay::Handle(void* self, const char* text, const char* caption, unsigned
     const std::lock_guard guard(relay->lock_);
     relay->waiting_.push_back(&request);
   }
-  QMetaObject::invokeMethod(
-      relay->gui_.get(), [relay] { relay->Drain(); }, Qt::QueuedConnection);
+  QueueCall(relay->gui_.get(), [relay] { relay->Drain(); });
   return answer.get();
 }
 

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "convert/gui/box_relay.h"
+#include "convert/gui/queued_call.h"
 #include "convert/output_names.h"
 #include "convert/parallel_run.h"
 
@@ -20,11 +21,11 @@ class WorkerGauge : public ConversionGauge {
   void SetGaugeValue(int percent) override {
     if (!forward_values_) return;
     ConversionReport* r = &report_;
-    QMetaObject::invokeMethod(gui_, [r, percent] { r->Percent(percent); });
+    QueueCall(gui_, [r, percent] { r->Percent(percent); });
   }
   void SetGaugeText(const std::string& text) override {
     ConversionReport* r = &report_;
-    QMetaObject::invokeMethod(gui_, [r, t = QString::fromStdString(text)] { r->Text(t); });
+    QueueCall(gui_, [r, t = QString::fromStdString(text)] { r->Text(t); });
   }
 
  private:
@@ -64,14 +65,14 @@ void RunConversionOnWorkers(const ConversionJob& job, ConversionReport& report,
     hooks.file_done = [&gui, &report, &done, n](const PlannedFile&) {
       const int percent = (++done) * 100 / n;
       ConversionReport* r = &report;
-      QMetaObject::invokeMethod(&gui, [r, percent] { r->Percent(percent); });
+      QueueCall(&gui, [r, percent] { r->Percent(percent); });
     };
   }
   const BoxRelay relay;
   QEventLoop loop;
   std::thread run([&] {
     if (!tasks.empty()) RunInParallel(job.options, tasks, workers, hooks);
-    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    QueueCall(&loop, [&loop] { loop.quit(); });
   });
   loop.exec();
   run.join();

@@ -32,23 +32,46 @@ std::optional<std::string> ReadUntil(int fd, std::chrono::steady_clock::time_poi
   }
 }
 
+bool ReadRights(__user_cap_data_struct (&data)[2]) {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  return syscall(SYS_capget, &header, data) == 0;
+}
+
+// capset acts on the calling thread only.
+bool WriteRights(__user_cap_data_struct (&data)[2]) {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  return syscall(SYS_capset, &header, data) == 0;
+}
+
 }  // namespace
+
+FileRightsSuspended::FileRightsSuspended() {
+  if (geteuid() != 0) return;  // permissions hold already
+  __user_cap_data_struct data[2]{};
+  ok_ = ReadRights(saved_) && ReadRights(data);
+  if (!ok_) return;
+  for (const int cap : kFileRights) data[cap / 32].effective &= ~(1u << (cap % 32));
+  ok_ = restore_ = WriteRights(data);
+}
+
+FileRightsSuspended::~FileRightsSuspended() {
+  if (restore_) WriteRights(saved_);
+}
 
 bool GiveUpFileRights() {
   if (geteuid() != 0) return true;  // permissions hold already
   // Out of the bounding set too: a program run as root would get them back from it.
   for (const int cap : kFileRights)
     if (prctl(PR_CAPBSET_DROP, cap, 0, 0, 0) != 0) return false;
-  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
   __user_cap_data_struct data[2]{};
-  if (syscall(SYS_capget, &header, data) != 0) return false;
+  if (!ReadRights(data)) return false;
   for (const int cap : kFileRights) {
     const auto bit = ~(1u << (cap % 32));
     data[cap / 32].effective &= bit;
     data[cap / 32].permitted &= bit;
     data[cap / 32].inheritable &= bit;
   }
-  return syscall(SYS_capset, &header, data) == 0;
+  return WriteRights(data);
 }
 
 std::optional<std::string> RunWithoutFileRights(const std::function<std::string()>& job,

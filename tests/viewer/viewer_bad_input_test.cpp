@@ -33,10 +33,10 @@ TEST_F(ViewerTest, BadInputKeepsThePictureWithoutHanging) {
   WriteAll(at("bomb.jpg"), JpegBomb());
   WriteAll(at("bomb.bmp"), BmpBomb());
   WriteAll(at("bomb.pcd"), PcdBomb());
-  const std::string paths[] = {at("fifo.jpg"),   at("fifo.gif"),   at("fifo.dir"), at("fifo.exe"),
-                               "/dev/zero",      at("folder.bmp"), at("dangling.jpg"),
-                               at("locked.bmp"), at("empty.pcd"),  at("bomb.gif"),
-                               at("bomb.jpg"),   at("bomb.bmp"),   at("bomb.pcd")};
+  const std::string paths[] = {
+      at("fifo.jpg"),   at("fifo.gif"),     at("fifo.dir"),   at("fifo.exe"),  "/dev/zero",
+      at("folder.bmp"), at("dangling.jpg"), at("locked.bmp"), at("empty.pcd"), at("bomb.gif"),
+      at("bomb.jpg"),   at("bomb.bmp"),     at("bomb.pcd")};
   for (const std::string& path : paths) {
     SCOPED_TRACE(path);
     boxes_.clear();
@@ -57,7 +57,7 @@ TEST_F(ViewerTest, BadInputKeepsThePictureWithoutHanging) {
   EXPECT_EQ(fs::file_size(at("bomb.gif")), GifBomb().size());
 
   // Files without read permission, opened without the rights that let root read them anyway
-  // (in a child): the reader's message.
+  // (on this thread, without a fork: the test's threads are running): the reader's message.
   WriteAll(at("locked.jpg"), JpegBomb());
   fs::permissions(at("locked.jpg"), fs::perms::none);
   const struct {
@@ -68,15 +68,16 @@ TEST_F(ViewerTest, BadInputKeepsThePictureWithoutHanging) {
   };
   for (const auto& c : locked) {
     SCOPED_TRACE(c.path);
+    boxes_.clear();
     const auto start = std::chrono::steady_clock::now();
-    const std::optional<std::string> seen = RunWithoutFileRights([&] {
-      boxes_.clear();
+    {
+      const FileRightsSuspended as_user;
+      ASSERT_TRUE(as_user.ok());
       view()->OpenImageFile(c.path);
-      std::string s = std::to_string(view()->Document().ImageWidth()) + "x" +
-                      std::to_string(view()->Document().ImageHeight());
-      for (const auto& box : boxes_.boxes()) s += "|" + box.text;
-      return s;
-    });
+    }
+    std::string seen = std::to_string(view()->Document().ImageWidth()) + "x" +
+                       std::to_string(view()->Document().ImageHeight());
+    for (const auto& box : boxes_.boxes()) seen += "|" + box.text;
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     EXPECT_LT(took.count(), 2.0);
     EXPECT_EQ(seen, "20x10|" + c.box);

@@ -1,14 +1,19 @@
 // Printing geometry and the print run to a PDF file, the About box and its version block, the
 // help window.
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <QFile>
 #include <QLabel>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
+#include <cerrno>
+#include <string>
+#include <vector>
 
 #include "image/dib.h"
 #include "platform/message_box.h"
@@ -20,7 +25,20 @@
 #include "viewer/program_values.h"
 #include "viewer/view_path.h"
 
+extern char** environ;
+
 namespace {
+
+// Runs `args` to its end, spawned: the test's threads are running, so no fork.
+void RunToEnd(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return;
+  while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+  }
+}
 
 struct PlacementCase {
   int w, h, pw, ph;
@@ -107,9 +125,8 @@ TEST_F(ViewerTest, PrintsToAPdfFile) {
   if (gs.isEmpty()) GTEST_SKIP() << "ghostscript absent: the page was not rendered back";
   // At 60 dpi the page is 480 x 660 and an image pixel is 0.48 page pixels.
   const std::string png = dir_.file("page.png");
-  QProcess::execute(gs,
-                    {"-q", "-dBATCH", "-dNOPAUSE", "-sDEVICE=png16m", "-r60",
-                     QString::fromStdString("-sOutputFile=" + png), QString::fromStdString(pdf)});
+  RunToEnd({gs.toStdString(), "-q", "-dBATCH", "-dNOPAUSE", "-sDEVICE=png16m", "-r60",
+            "-sOutputFile=" + png, pdf});
   const QImage page(QString::fromStdString(png));
   ASSERT_EQ(page.size(), QSize(480, 660));
   auto blue = [&](int x, int y) {
