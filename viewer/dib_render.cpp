@@ -87,6 +87,53 @@ QImage RenderDibArea(const TDib& dib, const QList<QRgb>& table, QSize shown, con
   return out;
 }
 
+namespace {
+
+// The screen's part `part` (of its picture drawn at `shown`) as an image: a view of the
+// screen's rows at 1:1, a sampled copy otherwise.
+QImage ScreenPart(const ScreenPixels& screen, QSize shown, const QRect& part) {
+  const QImage::Format format =
+      screen.transparent ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+  const int64_t w = screen.size.width(), h = screen.size.height();
+  if (shown == screen.size) {
+    const uint32_t* first = screen.pixels + part.y() * w + part.x();
+    return QImage(reinterpret_cast<const uchar*>(first), part.width(), part.height(),
+                  static_cast<qsizetype>(w * 4), format);
+  }
+  QImage out(part.size(), format);
+  if (out.isNull()) return out;
+  std::vector<uint32_t> xs(static_cast<size_t>(part.width()));
+  for (size_t i = 0; i < xs.size(); ++i)
+    xs[i] = static_cast<uint32_t>((part.x() + static_cast<int64_t>(i)) * w / shown.width());
+  for (int j = 0; j < part.height(); ++j) {
+    const int64_t y = (part.y() + static_cast<int64_t>(j)) * h / shown.height();
+    const uint32_t* src = screen.pixels + y * w;
+    auto* dst = reinterpret_cast<uint32_t*>(out.scanLine(j));
+    for (size_t i = 0; i < xs.size(); ++i) dst[i] = src[xs[i]];
+  }
+  return out;
+}
+
+}  // namespace
+
+void PaintScreenArea(QPainter& p, const ScreenPixels& screen, QSize shown, const QRect& area,
+                     QPoint at) {
+  const QRect part = area.intersected(QRect(QPoint(0, 0), shown));
+  if (part.isEmpty() || screen.size.isEmpty()) return;
+  const QImage image = ScreenPart(screen, shown, part);
+  const QPoint to = at + (part.topLeft() - area.topLeft());
+  if (screen.transparent) {
+    // Squares of 8 pixels from the picture's top left, as ShowOverChecks lays them.
+    uint32_t tile[16 * 16];
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) tile[y * 16 + x] = (x / 8 + y / 8) % 2 ? 0xFFCCCCCCu : ~0u;
+    QBrush checks(QImage(reinterpret_cast<const uchar*>(tile), 16, 16, 64, QImage::Format_RGB32));
+    checks.setTransform(QTransform::fromTranslate(to.x() - part.x(), to.y() - part.y()));
+    p.fillRect(QRect(to, part.size()), checks);
+  }
+  p.drawImage(to, image);
+}
+
 void ShowOverChecks(QImage& image, const uint8_t* alpha, const TDib& dib, QSize shown,
                     const QRect& area) {
   const QRect part = area.intersected(QRect(QPoint(0, 0), shown));

@@ -4,8 +4,10 @@
 
 #include <QImage>
 #include <QList>
+#include <QPainter>
 #include <QRect>
 #include <QSize>
+#include <cstdint>
 
 #include "image/dib.h"
 
@@ -23,3 +25,17 @@ void ShowOverChecks(QImage& image, const uint8_t* alpha, const TDib& dib, QSize 
 
 // Whether RenderDibArea can show pictures of this depth.
 bool RenderableDepth(int bits);
+
+// A playing animation's screen: size.width() x size.height() pixels 0xAARRGGBB, rows from the
+// top, alpha 0 or 255 and a transparent pixel all zero (so premultiplied as it stands).
+struct ScreenPixels {
+  const uint32_t* pixels;
+  QSize size;
+  bool transparent;  // shown over the checkerboard; otherwise every pixel is opaque
+};
+
+// Paints the part `area` of the screen drawn at `shown` size with its top left at `at`: at 1:1
+// straight from the screen's rows, otherwise each shown pixel the one under it, as
+// RenderDibArea takes them; transparent pixels over ShowOverChecks' checkerboard.
+void PaintScreenArea(QPainter& p, const ScreenPixels& screen, QSize shown, const QRect& area,
+                     QPoint at);

@@ -1,9 +1,29 @@
 #include "viewer/gif_playback.h"
 
+#include <algorithm>
+
+namespace {
+
+// The smallest rectangle holding both.
+GIFRect Unite(const GIFRect& a, const GIFRect& b) {
+  if (!a.width || !a.height) return b;
+  if (!b.width || !b.height) return a;
+  const uint32_t left = std::min(a.left, b.left), top = std::min(a.top, b.top);
+  const uint32_t right = std::max(a.left + a.width, b.left + b.width);
+  const uint32_t bottom = std::max(a.top + a.height, b.top + b.height);
+  return {left, top, right - left, bottom - top};
+}
+
+}  // namespace
+
 GifPlayback::GifPlayback(ViewerDocument& doc) : doc_(doc) {
   timer_.setSingleShot(true);
   timer_.setTimerType(Qt::PreciseTimer);
   connect(&timer_, &QTimer::timeout, this, &GifPlayback::Advance);
+}
+
+GifPlayback::~GifPlayback() {
+  Stop();
 }
 
 void GifPlayback::Start(std::unique_ptr<GifAnimation> animation) {
@@ -12,6 +32,9 @@ void GifPlayback::Start(std::unique_ptr<GifAnimation> animation) {
   generation_ = doc_.Generation();
   index_ = 0;
   paused_ = false;
+  transparent_ = doc_.HasAlpha();
+  behind_ = {};
+  doc_.SetCatchUp([this] { CatchUp(); });
   const int32_t loops = animation_->Info().loops;
   plays_left_ = loops < 0 ? 0 : loops == 0 ? -1 : loops;
   Schedule();
@@ -19,11 +42,15 @@ void GifPlayback::Start(std::unique_ptr<GifAnimation> animation) {
 
 void GifPlayback::Stop() {
   timer_.stop();
+  if (animation_ && doc_.Generation() == generation_) {
+    doc_.Dib();  // the picture catches up with the screen that goes now
+    doc_.SetCatchUp(nullptr);
+  }
   animation_.reset();
 }
 
 bool GifPlayback::Active() const {
-  return animation_ && doc_.Dib() && doc_.Generation() == generation_;
+  return animation_ && !doc_.Empty() && doc_.Generation() == generation_;
 }
 
 void GifPlayback::TogglePause() {
@@ -65,21 +92,29 @@ void GifPlayback::Advance() {
 void GifPlayback::Show(uint32_t index) {
   GIFRect changed{};
   const int result = animation_->Decode(index, &changed);
-  if (result == 0 || result == 101) {
+  behind_ = Unite(behind_, changed);
+  doc_.Lag();
+  // A frame that failed half drawn stays as far as it got, in the picture from now on.
+  if (result == 0 || result == 101)
     Stop();
-    return;
-  }
-  const uint32_t width = animation_->Info().width;
-  GifPaintScreenArea(animation_->Screen(), width, changed, *doc_.Dib());
-  if (uint8_t* alpha = doc_.AlphaRows()) {
-    for (uint32_t y = changed.top; y < changed.top + changed.height; y++) {
-      const uint32_t* src = animation_->Screen() + size_t{y} * width;
-      uint8_t* dst = alpha + size_t{y} * width;
-      for (uint32_t x = changed.left; x < changed.left + changed.width; x++)
-        dst[x] = static_cast<uint8_t>(src[x] >> 24);
-    }
-  }
-  index_ = index;
+  else
+    index_ = index;
   emit FrameShown(QRect(static_cast<int>(changed.left), static_cast<int>(changed.top),
                         static_cast<int>(changed.width), static_cast<int>(changed.height)));
+}
+
+void GifPlayback::CatchUp() {
+  const GIFRect area = behind_;
+  behind_ = {};
+  const uint32_t width = animation_->Info().width;
+  const uint32_t* screen = animation_->Screen();
+  GifPaintScreenArea(screen, width, area, *doc_.Dib());
+  uint8_t* alpha = doc_.AlphaRows();
+  if (!alpha) return;
+  for (uint32_t y = area.top; y < area.top + area.height; y++) {
+    const uint32_t* src = screen + size_t{y} * width;
+    uint8_t* dst = alpha + size_t{y} * width;
+    for (uint32_t x = area.left; x < area.left + area.width; x++)
+      dst[x] = static_cast<uint8_t>(src[x] >> 24);
+  }
 }

@@ -32,6 +32,8 @@ TBmpViewWindow::TBmpViewWindow(ViewerServices* services)
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setFrameShape(QFrame::NoFrame);
   viewport()->setAutoFillBackground(false);
+  // paintEvent covers all it is asked for: no background fill under each frame of an animation.
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   viewport()->setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
   horizontalScrollBar()->setSingleStep(1);
@@ -102,25 +104,34 @@ void TBmpViewWindow::paintEvent(QPaintEvent* e) {
   p.translate(-scroll);
   const QRect client(scroll, viewport()->size());
   const QRect exposed = e->rect().translated(scroll);
-  const TDib* dib = doc_.Dib();
+  // A playing animation is painted from its screen: its picture catches up only when read.
+  const bool playing = playback_.Active();
+  const TDib* dib = playing ? nullptr : doc_.Dib();
   std::optional<TDib> arriving;
-  if (!dib && arrival_) dib = &arriving.emplace(arrival_, false);
-  if (!dib) {
+  if (!dib && !playing && arrival_) dib = &arriving.emplace(arrival_, false);
+  if (!dib && !playing) {
     p.fillRect(exposed, background);
   } else {
     // Fitted, the picture fills the visible area; otherwise it lies at its zoomed size from
     // the top left, the background beyond it.
     const int shift = ZoomShift(zoom_mode_);
+    const QSize size =
+        dib ? QSize(dib->Width(), dib->Height()) : QSize(doc_.ImageWidth(), doc_.ImageHeight());
     const QRect picture =
-        fit_pending_ ? client : QRect(0, 0, dib->Width() >> shift, dib->Height() >> shift);
+        fit_pending_ ? client : QRect(0, 0, size.width() >> shift, size.height() >> shift);
     const QRect part = arriving ? RowsIn(*dib, picture, exposed & picture) : exposed & picture;
     if (!part.isEmpty()) {
       const QRect area = part.translated(-picture.topLeft());
-      QImage shown =
-          RenderDibArea(*dib, arriving ? arrival_table_ : palette_, picture.size(), area);
-      if (!arriving && !doc_.Alpha().empty())
-        ShowOverChecks(shown, doc_.Alpha().data(), *dib, picture.size(), area);
-      p.drawImage(part.topLeft(), shown);
+      if (playing) {
+        const ScreenPixels screen{playback_.Screen(), size, playback_.Transparent()};
+        PaintScreenArea(p, screen, picture.size(), area, part.topLeft());
+      } else {
+        QImage shown =
+            RenderDibArea(*dib, arriving ? arrival_table_ : palette_, picture.size(), area);
+        if (!arriving && !doc_.Alpha().empty())
+          ShowOverChecks(shown, doc_.Alpha().data(), *dib, picture.size(), area);
+        p.drawImage(part.topLeft(), shown);
+      }
     }
     for (const QRect& r : QRegion(exposed) - QRegion(part)) p.fillRect(r, background);
   }

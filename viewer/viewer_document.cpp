@@ -47,8 +47,14 @@ ViewerDocument::AdoptResult ViewerDocument::Adopt(DibSlot&& picture, Reduction r
   dib_ = std::move(view);
   slot_ = std::move(incoming);
   alpha_.clear();
+  SetCatchUp(nullptr);
   ++generation_;
   return result;
+}
+
+void ViewerDocument::SetCatchUp(std::function<void()> catch_up) {
+  catch_up_ = std::move(catch_up);
+  lagging_ = false;
 }
 
 void ViewerDocument::SetAlpha(std::vector<uint8_t> plane, bool always) {
@@ -58,6 +64,7 @@ void ViewerDocument::SetAlpha(std::vector<uint8_t> plane, bool always) {
 }
 
 void ViewerDocument::Release() {
+  SetCatchUp(nullptr);
   dib_.reset();
   slot_.reset();
   alpha_.clear();
@@ -126,14 +133,14 @@ bool ViewerDocument::LoadPng(const std::string& path) {
 }
 
 bool ViewerDocument::Rotate(int kind) {
-  if (!dib_) return false;
+  if (!Dib()) return false;
   WaitCursor wait;
   DibSlot turned;
   return RotateDib(*dib_, turned, kind) == 1 && AdoptRead(*this, turned);
 }
 
 bool ViewerDocument::Crop(int x0, int y0, int x1, int y1, int zoom) {
-  if (!dib_) return false;
+  if (!Dib()) return false;
   WaitCursor wait;
   DibSlot cut;
   return CropDib(*dib_, cut, x0, y0, x1, y1, zoom) == 1 && AdoptRead(*this, cut);

@@ -55,7 +55,11 @@ class ViewerDocument {
   // Two opposite corners in display coordinates at zoom mode `zoom`.
   bool Crop(int x0, int y0, int x1, int y1, int zoom);
 
-  const TDib* Dib() const { return dib_.get(); }
+  // The picture's rows, brought up to date first when they lag behind what is shown.
+  const TDib* Dib() const {
+    CatchUp();
+    return dib_.get();
+  }
   // Changes whenever another picture becomes current (or none).
   uint64_t Generation() const { return generation_; }
   // The block of the current picture (the handle the readers of old filled), or null.
@@ -69,9 +73,23 @@ class ViewerDocument {
   // a turn or a cut shows (and saves) the picture opaque.
   // `always`: kept even when one value throughout (an animation's later frames may vary).
   void SetAlpha(std::vector<uint8_t> plane, bool always = false);
-  const std::vector<uint8_t>& Alpha() const { return alpha_; }
+  const std::vector<uint8_t>& Alpha() const {
+    CatchUp();
+    return alpha_;
+  }
+  // Whether the picture has an alpha plane (without bringing it up to date).
+  bool HasAlpha() const { return !alpha_.empty(); }
   // The plane's bytes for a picture redrawn in place, or null without a plane.
-  uint8_t* AlphaRows() { return alpha_.empty() ? nullptr : alpha_.data(); }
+  uint8_t* AlphaRows() {
+    CatchUp();
+    return alpha_.empty() ? nullptr : alpha_.data();
+  }
+
+  // A picture redrawn in place as it plays is shown from elsewhere, its rows and alpha plane
+  // written only when someone reads them: `catch_up` writes what changed since, and runs once
+  // before the next read after each Lag(). The next adoption or Release drops it.
+  void SetCatchUp(std::function<void()> catch_up);
+  void Lag() { lagging_ = static_cast<bool>(catch_up_); }
 
   // The name shown in the caption; null gives "(無題)".
   void SetName(const char* name);
@@ -90,4 +108,12 @@ class ViewerDocument {
   int screen_bits_ = 24;
   uint64_t generation_ = 0;
   Acceptor acceptor_;
+  std::function<void()> catch_up_;
+  mutable bool lagging_ = false;  // the rows are behind what is shown; catch_up_ mends them
+
+  void CatchUp() const {
+    if (!lagging_) return;
+    lagging_ = false;
+    catch_up_();
+  }
 };

@@ -1,9 +1,11 @@
 // Playing an animated GIF through the frame interface: the composing of every frame of a
 // 1024 x 768 animation of 100 frames onto one screen, as the viewer does at each tick, and the
-// viewer's redraw of the changed area into its 24-bit picture.
+// viewer's paint of the changed area from that screen into a window-sized surface.
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
+
+#include <QImage>
+#include <QPainter>
 
 #include <filesystem>
 #include <string>
@@ -12,6 +14,7 @@
 #include "bench/gif/gif_animation_scene.h"
 #include "gifdecode/picdecode.h"
 #include "image/gif_animation.h"
+#include "viewer/dib_render.h"
 
 namespace fs = std::filesystem;
 
@@ -47,13 +50,12 @@ const Animations& Files() {
 }
 
 // One iteration plays the 100 frames in order (the time a frame takes is a hundredth of it);
-// with `redraw` each frame's changed area is also drawn into a 24-bit picture over white, as
-// the viewer does before it repaints.
+// with `paint` each frame's changed area is also painted from the screen into a surface of the
+// window's kind, as the viewer repaints at 1:1 (the first frame covers the screen: opaque).
 void BM_ComposeFrames(benchmark::State& state) {
   const int64_t kind = state.range(0);
-  const bool redraw = state.range(1) != 0;
-  DibSlot picture(AllocDibBlock(24, kWidth, kHeight));
-  const TDib dib(picture.get(), false);
+  const bool paint = state.range(1) != 0;
+  QImage window(kWidth, kHeight, QImage::Format_RGB32);
   GIFAnimation* a = nullptr;
   if (OpenGIFAnimation(Files().Path(kind).c_str(), &a) != 1) {
     state.SkipWithError("open failed");
@@ -65,7 +67,14 @@ void BM_ComposeFrames(benchmark::State& state) {
     for (uint32_t i = 0; i < kFrames; i++) {
       GIFFrameInfo info{};
       DecodeGIFFrame(a, i, screen.data(), kWidth * 4, &info);
-      if (redraw) GifPaintScreenArea(screen.data(), kWidth, info.changed, dib);
+      if (paint) {
+        const QRect area(static_cast<int>(info.changed.left), static_cast<int>(info.changed.top),
+                         static_cast<int>(info.changed.width),
+                         static_cast<int>(info.changed.height));
+        QPainter p(&window);
+        PaintScreenArea(p, {screen.data(), window.size(), false}, window.size(), area,
+                        area.topLeft());
+      }
       changed += uint64_t{info.changed.width} * info.changed.height;
     }
     benchmark::DoNotOptimize(screen.data());
@@ -77,7 +86,7 @@ void BM_ComposeFrames(benchmark::State& state) {
       static_cast<double>(changed) / (static_cast<double>(state.iterations()) * kFrames);
 }
 BENCHMARK(BM_ComposeFrames)
-    ->ArgNames({"kind", "redraw"})  // kind: 0 whole frames, 1 rectangles, 2 every pixel new
+    ->ArgNames({"kind", "paint"})  // kind: 0 whole frames, 1 rectangles, 2 every pixel new
     ->ArgsProduct({{0, 1, 2}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
 #include <cstring>
+#include <vector>
 
+#include "image/gif_animation.h"
 #include "image/packed_dib.h"
 #include "viewer/dib_image.h"
 #include "viewer/dib_render.h"
@@ -99,6 +102,39 @@ TEST(DibRender, AlphaShowsOverACheckerboard) {
           EXPECT_EQ(over.pixel(x, y), want) << x << "," << y;
         }
       }
+  }
+}
+
+// A playing animation's screen paints as its picture would: the same pixels sampled at every
+// size and part, the transparent ones over the same checkerboard, at any place in the window.
+TEST(DibRender, AnAnimationsScreenPaintsAsItsPicture) {
+  const uint32_t w = 37, h = 23;
+  std::vector<uint32_t> pixels(size_t{w} * h);
+  for (size_t i = 0; i < pixels.size(); ++i)
+    pixels[i] = i % 5 == 0 ? 0 : 0xFF000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
+  for (const bool transparent : {true, false}) {
+    if (!transparent)
+      for (uint32_t& p : pixels) p |= 0xFF000000u;
+    std::vector<uint8_t> alpha;
+    const DibSlot slot(GifScreenToDib(pixels.data(), w, h, &alpha));
+    const TDib dib(slot.get(), false);
+    const ScreenPixels screen{pixels.data(), QSize(w, h), transparent};
+    for (const auto& [shown, area] : {std::pair{QSize(37, 23), QRect(0, 0, 37, 23)},
+                                      {QSize(37, 23), QRect(9, 3, 20, 17)},
+                                      {QSize(18, 11), QRect(0, 0, 18, 11)},
+                                      {QSize(60, 41), QRect(13, 10, 40, 30)}}) {
+      QImage want = RenderDibArea(dib, {}, shown, area);
+      if (transparent) ShowOverChecks(want, alpha.data(), dib, shown, area);
+      QImage window(70, 50, QImage::Format_RGB32);
+      window.fill(Qt::magenta);
+      {
+        QPainter p(&window);
+        p.translate(-3, -5);  // scrolled
+        PaintScreenArea(p, screen, shown, area, QPoint(10, 12));
+      }
+      EXPECT_EQ(window.copy(7, 7, area.width(), area.height()), want)
+          << transparent << " " << shown.width() << " " << area.x();
+    }
   }
 }
 
