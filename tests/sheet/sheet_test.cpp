@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -11,11 +12,13 @@
 #include <vector>
 
 #include "image/png_file.h"
+#include "sheet/label_font.h"
 #include "sheet/sheet_items.h"
 #include "sheet/sheet_picture.h"
 #include "sheet/sheet_thumbnail.h"
 #include "sheet/thumbnail_queue.h"
 #include "tests/convert/movie_builder.h"
+#include "tests/fixtures/bmp_fixture.h"
 #include "tests/fixtures/file_bytes.h"
 #include "tests/support/message_recorder.h"
 
@@ -133,6 +136,27 @@ TEST_F(SheetTest, SheetPictureHasTheGridsSize) {
   EXPECT_EQ(WriteSheetPicture((dir_ / "none.dir").string(), 64, out + "2", {}, false), 1);
   EXPECT_EQ(boxes.boxes().size(), 1u) << "the file asked for cannot be opened";
   EXPECT_FALSE(fs::exists(out + "2"));
+}
+
+// The font libraries are opened on the first label: a label still draws, clipped to its width.
+TEST(LabelFont, DrawsBlackTextWithinItsWidth) {
+  const LabelFont font(14);
+  if (!font.Ok()) GTEST_SKIP() << "no sans font on this system";
+  const DibSlot block = MakePhotoDib(120, 24);
+  const TDib dib(block.get(), false);
+  for (int y = 0; y < dib.Height(); ++y) std::fill_n(dib.Row(y), 3 * dib.Width(), uint8_t{255});
+  const uint32_t width = font.Draw(dib, 4, 2, 60, "No. 12 \xe3\x82\xa2 and more text");
+  EXPECT_GT(width, 20u);
+  EXPECT_LE(width, 60u);
+  int dark = 0;
+  for (int y = 0; y < dib.Height(); ++y)
+    for (int x = 0; x < dib.Width(); ++x) {
+      if (dib.Row(y)[3 * x] < 128) {
+        ++dark;
+        EXPECT_LT(x, 4 + 60) << "drawn past its width";
+      }
+    }
+  EXPECT_GT(dark, 20);
 }
 
 TEST(SheetGrid, NearSquareForAnyCount) {

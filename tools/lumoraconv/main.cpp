@@ -119,7 +119,8 @@ std::string SettingsFile(const ToolArgs& args, const std::string& program_dir) {
 // stderr, status 1 and no file when the input has no picture.
 int Thumbnail(const ToolArgs& args) {
   const std::string program_dir = ProgramDir();
-  LoadGifLibrary(program_dir);
+  // Only a GIF or a folder's sheet needs the GIF library; a file manager starts this often.
+  if (args.sheet || FileKindOf(args.inputs[0]) == FileKind::kGif) LoadGifLibrary(program_dir);
   const std::string ini = SettingsFile(args, program_dir);
   if (ini.empty()) return kExitUsage;
   lm_set_max_pixels(args.max_pixels.value_or(LoadMaxPixels(ini)));
