@@ -24,7 +24,7 @@ void DropMessage(j_common_ptr cinfo) {
   std::longjmp(manager->jump, 1);
 }
 
-constexpr size_t kSourceBlock = size_t{64} << 10;
+constexpr size_t kSourceBlock = size_t{256} << 10;
 
 struct FileSource {
   jpeg_source_mgr pub;  // first, so that the library's pointer casts back

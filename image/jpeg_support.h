@@ -30,9 +30,9 @@ inline bool JpegDataEndedEarly(const JpegErrorManager& m) {
 jpeg_error_mgr* InitJpegErrorManager(JpegErrorManager& manager, bool show_library_box);
 
 // Attaches `file` (from its current position) as the decompressor's source, read in blocks of
-// 64 KiB: the library's fast Huffman path needs a few KiB of data in hand, which the standard
-// 4 KiB source leaves it only half of the time. The end of the file reads as the library's own
-// source reads it: a warning and an end-of-image marker.
+// 256 KiB: the library's fast Huffman path needs a few KiB of data in hand, which the standard
+// 4 KiB source leaves it only half of the time (and a 64 KiB block one time in twenty). The end of
+// the file reads as the library's own source reads it: a warning and an end-of-image marker.
 void JpegFileSource(jpeg_decompress_struct* cinfo, std::FILE* file);
 
 // Bytes the system could still hand out (MemAvailable, else free physical pages).
