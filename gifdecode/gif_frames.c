@@ -292,8 +292,25 @@ static inline uint32_t composed(uint32_t old, uint8_t index, const uint32_t* col
 static void draw_row(uint32_t* dst, const uint8_t* src, uint32_t n, const uint32_t* colors,
                      uint32_t key, uint32_t* first, uint32_t* end) {
   uint32_t from = 0, to = n;
-  while (from < n && composed(dst[from], src[from], colors, key) == dst[from]) from++;
-  while (to > from && composed(dst[to - 1], src[to - 1], colors, key) == dst[to - 1]) to--;
+  if (key <= 255) {
+    /* Most of an optimised frame is transparent: its runs are passed over eight at a time. */
+    const uint64_t keys = UINT64_C(0x0101010101010101) * key;
+    for (;;) {
+      uint64_t eight;
+      while (from + 8 <= n && (memcpy(&eight, src + from, 8), eight == keys)) from += 8;
+      if (from >= n || composed(dst[from], src[from], colors, key) != dst[from]) break;
+      from++;
+    }
+    for (;;) {
+      uint64_t eight;
+      while (to >= from + 8 && (memcpy(&eight, src + to - 8, 8), eight == keys)) to -= 8;
+      if (to <= from || composed(dst[to - 1], src[to - 1], colors, key) != dst[to - 1]) break;
+      to--;
+    }
+  } else {
+    while (from < n && colors[src[from]] == dst[from]) from++;
+    while (to > from && colors[src[to - 1]] == dst[to - 1]) to--;
+  }
   *first = from;
   *end = to;
   if (key > 255) {

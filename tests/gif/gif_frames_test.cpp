@@ -198,36 +198,73 @@ std::vector<Pixels> ComposeWithGiflib(const std::string& path, bool* ok) {
   return frames;
 }
 
-// Every real file: the frames in order, and each one's `changed` area holds all that changed.
+// The frames of the file in order as the plain compositor makes them, and each one's `changed`
+// area holds all that changed; the number of frames (0 when giflib refuses the file).
+size_t ExpectFramesOfGiflib(const std::string& path) {
+  SCOPED_TRACE(path);
+  bool ok = false;
+  const std::vector<Pixels> want = ComposeWithGiflib(path, &ok);
+  if (!ok) return 0;
+  const Played got = Play(path);
+  EXPECT_EQ(got.frames.size(), want.size());
+  if (got.frames.size() != want.size()) return want.size();
+  for (size_t i = 0; i < want.size(); i++) {
+    EXPECT_EQ(got.frames[i], want[i]) << "frame " << i;
+    if (i == 0) continue;
+    const GIFRect c = got.details[i].changed;
+    for (size_t p = 0; p < want[i].size(); p++) {
+      const uint32_t x = uint32_t(p % got.info.width), y = uint32_t(p / got.info.width);
+      const bool inside = x >= c.left && x < c.left + c.width && y >= c.top && y < c.top + c.height;
+      if (!inside && got.frames[i][p] != got.frames[i - 1][p]) {
+        ADD_FAILURE() << "frame " << i << " changed outside its area at " << x << "," << y;
+        break;
+      }
+    }
+  }
+  return want.size();
+}
+
 TEST(GifFrames, RealFilesMatchAPlainCompositorOverGiflib) {
   LUMORA_REQUIRE_TESTDATA();
   int animated = 0, compared = 0;
   for (const auto& e : fs::recursive_directory_iterator(TestDataDir() / "images/gif")) {
     if (e.path().extension() != ".gif") continue;
-    SCOPED_TRACE(e.path().string());
-    bool ok = false;
-    const std::vector<Pixels> want = ComposeWithGiflib(e.path().string(), &ok);
-    if (!ok) continue;  // giflib refuses it
-    const Played got = Play(e.path().string());
-    ASSERT_EQ(got.frames.size(), want.size());
-    for (size_t i = 0; i < want.size(); i++) {
-      EXPECT_EQ(got.frames[i], want[i]) << "frame " << i;
-      if (i == 0) continue;
-      const GIFRect c = got.details[i].changed;
-      for (size_t p = 0; p < want[i].size(); p++) {
-        const uint32_t x = uint32_t(p % got.info.width), y = uint32_t(p / got.info.width);
-        const bool inside =
-            x >= c.left && x < c.left + c.width && y >= c.top && y < c.top + c.height;
-        if (!inside) {
-          ASSERT_EQ(got.frames[i][p], got.frames[i - 1][p]) << i << " at " << x << "," << y;
-        }
-      }
-    }
-    animated += want.size() > 1;
-    compared++;
+    const size_t frames = ExpectFramesOfGiflib(e.path().string());
+    animated += frames > 1;
+    compared += frames > 0;
   }
   EXPECT_GE(compared, 20);
   EXPECT_GE(animated, 2);
+}
+
+// Frames mostly transparent, as optimising encoders write them: the few new pixels anywhere in
+// a row (its ends, either side of every eighth column, runs and lone ones) are all drawn, and
+// the frames' areas start at odd columns.
+TEST(GifFrames, SparseNewPixelsInTransparentFramesAreAllDrawn) {
+  const uint16_t w = 37, h = 9;
+  const uint8_t key = 3;
+  GifWriter writer(w, h);
+  writer.GlobalTable(GifTestPalette(4));
+  GifImage first = Rect(0, 0, w, h);
+  for (size_t i = 0; i < size_t{w} * h; i++) first.pixels.push_back(uint8_t(i % 3));
+  writer.Control(1, 5).Image(first);
+  uint32_t seed = 7;
+  for (const auto& [left, width] : {std::pair{0, 37}, {0, 37}, {3, 33}, {1, 17}, {0, 37}}) {
+    GifImage frame = Rect(uint16_t(left), 0, uint16_t(width), h);
+    frame.pixels.assign(size_t(width) * h, key);
+    for (uint32_t y = 0; y < h; y++) {
+      // Row y: a new pixel every (y + 1) * 3 columns or so, from a column of its own.
+      for (uint32_t x = y % 9; x < uint32_t(width); x += (y + 1) * 3 + (seed >> 29)) {
+        seed = seed * 1664525u + 1013904223u;
+        frame.pixels[y * uint32_t(width) + x] = uint8_t(seed >> 30) % 3;
+      }
+    }
+    frame.pixels[size_t(width) - 1] = 0;  // the last column of the first row
+    writer.Control(1, 5, key).Image(frame);
+  }
+  TempDir dir;
+  WriteAll(dir.file("sparse.gif"), writer.Bytes());
+  EXPECT_EQ(ExpectFramesOfGiflib(dir.file("sparse.gif")), 6u);
 }
 
 TEST(GifFrames, WuffsAnimationPlaysTwiceMoreWithItsDelays) {
