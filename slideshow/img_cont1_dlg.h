@@ -1,5 +1,5 @@
 // The continuous-display dialog: a small modeless window beside the viewer whose buttons and
-// keys ask the viewer's browsing loop for the next, previous, numbered picture or the end.
+// keys ask the viewer's browse for the next, previous, numbered picture or the end.
 #pragma once
 
 #include <QDialog>

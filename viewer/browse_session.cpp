@@ -30,8 +30,9 @@ BrowseSession::BrowseSession(BrowseView& view) : view_(view) {
 BrowseSession::~BrowseSession() {
   movie_.reset();
   drop_.reset();
+  if (!BrowseDlg) return;
   delete BrowseDlg;
-  if (BrowseDlg) BrowseDialogOpen = 0;
+  BrowseDialogOpen = 0;
 }
 
 bool BrowseSession::HandleNavMessage(int message, uintptr_t wparam) {

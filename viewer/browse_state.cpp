@@ -1,4 +1,4 @@
-// The navigation protocol of the browsing loops.
+// The navigation protocol of the browses.
 #include "viewer/browse_state.h"
 
 #include <QtCore/qnamespace.h>

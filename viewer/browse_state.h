@@ -1,4 +1,4 @@
-// The navigation protocol shared by the browsing loops over movie bitmaps and dropped files:
+// The navigation protocol shared by the browses of movie bitmaps and of dropped files:
 // the command cell, its clamping and button rules, the captions and the viewer's browse keys.
 #pragma once
 

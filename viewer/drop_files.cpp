@@ -51,7 +51,6 @@ bool DropShow::Continue() {
     const BrowseStep step = loop_->Continue(s_.NavCommand, s_.GotoIndex);
     return step == BrowseStep::Waiting || step == BrowseStep::DialogDue || Finish();
   }
-  if (s_.AutoShowRunning != 1) return true;  // a movie it opened is browsed
   if (s_.NavCommand != navNone) {
     // Interrupted: the dialog takes over at the file shown.
     timer_.stop();

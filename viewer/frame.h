@@ -20,7 +20,7 @@ class TavoraFrame : public QMainWindow {
   void BuildToolBar();
   void ToggleToolBar();
   bool IsToolBarDocked() const { return ToolbarDocked; }
-  // Takes the menu away and gives it back (the browsing loops do this).
+  // Takes the menu away and gives it back (browsing does this).
   void RemoveMenu();
   void AssignMenu();
   // The program's base name followed by "Window"; the same for every copy of one program file.

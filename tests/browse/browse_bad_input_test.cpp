@@ -4,9 +4,9 @@
 
 #include <chrono>
 
+#include "slideshow/img_cont1_dlg.h"
 #include "tests/browse/browse_viewer.h"
 #include "tests/fixtures/bomb_fixture.h"
-#include "slideshow/img_cont1_dlg.h"
 #include "viewer/browse_state.h"
 
 namespace {

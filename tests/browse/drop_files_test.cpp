@@ -193,6 +193,31 @@ TEST_F(DropFiles, UnreadableFileInTheMiddle) {
   EXPECT_NE(boxes_.boxes()[1].text.find(files[2]), std::string::npos);
 }
 
+// A movie among the files on the timer is browsed when its turn comes; the display waits for it,
+// its menu still away, and then goes on.
+TEST_F(DropFiles, MovieOnTheTimerIsBrowsedThenTheDisplayGoesOn) {
+  view()->Settings().AutoDisplay = 1;
+  const std::string movie = WriteMovie("m.dir", 2, 11);
+  std::string caption;
+  bool menu_away = false;
+  Script script(view());
+  script
+      .Then(Waits(),
+            [&] {
+              caption = Caption();
+              Button(903)->click();
+            })
+      .Then([this] { return !dialog() && view()->Document().ImageWidth() == 11; },
+            [&] { menu_away = MenuEmpty(); })
+      .Then(Showing(23), [] {});
+  Drop({files_[0], movie, files_[2]});
+  script.RunToEnd();
+  EXPECT_EQ(caption, "[ 1/2 ]");
+  EXPECT_TRUE(menu_away);
+  EXPECT_EQ(view()->Session().DropActive, 0);
+  EXPECT_FALSE(MenuEmpty());
+}
+
 // A drop while the dialog shows starts no second display; its last file opens at the end.
 TEST_F(DropFiles, SecondDropWhileShowingWaitsForTheEnd) {
   view()->Settings().AutoDisplay = 0;
