@@ -35,6 +35,24 @@ rm -f "$build"/lumora_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(ls "$build"/lumora_*.deb)
 echo "$deb"
+
+# Run paths name only folders relative to the program: an empty entry, such as the padding
+# CMake leaves in the build tree's programs, would make the loader look in the working folder.
+unpacked=$(mktemp -d)
+trap 'rm -rf "$unpacked"' EXIT
+dpkg-deb -x "$deb" "$unpacked"
+bad=0
+while IFS= read -r -d '' file; do
+  runpath=$( (readelf -d "$file" 2>/dev/null || true) | sed -n 's/.*(RUNPATH).*\[\(.*\)\]$/\1/p')
+  [ -n "$runpath" ] || continue
+  IFS=: read -r -a entries <<<"$runpath:"
+  for entry in "${entries[@]}"; do
+    [[ "$entry" == '$ORIGIN'* ]] && continue
+    echo "build-deb: ${file#"$unpacked"} has the run path entry '$entry' ($runpath)"
+    bad=1
+  done
+done < <(find "$unpacked" -type f \( -perm -u+x -o -name '*.so*' \) -print0)
+[ "$bad" -eq 0 ] || exit 1
 if command -v lintian >/dev/null 2>&1; then
   lintian --fail-on error "$deb"
 else
