@@ -42,13 +42,18 @@ bool MovieBrowse::Start() {
     ReportMovieError(mvOpenFailed, path_, false);
     return false;
   }
-  if (projector_) {
-    s_.ProjectorScan = 1;
-    return ScanOn();
-  }
-  const Outcome r = BeginMovie(false);
+  return projector_ ? LoadProjector() : LoadMovie();
+}
+
+bool MovieBrowse::LoadMovie() {
+  const Outcome r = BrowseMovie(false);
   if (r == Outcome::kNothingListed) ReportSmallOnly(v_, path_);
   return r == Outcome::kBrowsing;
+}
+
+bool MovieBrowse::LoadProjector() {
+  s_.ProjectorScan = 1;
+  return ScanOn();
 }
 
 bool MovieBrowse::Continue() {
@@ -66,7 +71,7 @@ void MovieBrowse::Stop() {
   s_.ProjectorScan = 0;
 }
 
-MovieBrowse::Outcome MovieBrowse::BeginMovie(bool quiet) {
+MovieBrowse::Outcome MovieBrowse::BrowseMovie(bool quiet) {
   // In a projector most candidates are no movie: they are passed over without a message.
   if (ReadCastList(path_, file_, list_, quiet, SizeFilterOf(v_.ViewSettings())) != 0)
     return Outcome::kNoList;
@@ -83,7 +88,7 @@ MovieBrowse::Outcome MovieBrowse::BeginMovie(bool quiet) {
 
 bool MovieBrowse::ScanOn() {
   while (scanner_.Next(file_, s_.ProjectorScanPos, s_.ProjectorScan)) {
-    const Outcome r = BeginMovie(true);
+    const Outcome r = BrowseMovie(true);
     if (r == Outcome::kBrowsing) return browsed_ = true;
     browsed_ = browsed_ || r == Outcome::kDecodeFailed;
     small_only_ = small_only_ || r == Outcome::kNothingListed;

@@ -27,8 +27,10 @@ class MovieBrowse final : private DialogLoopHost {
 
  private:
   enum class Outcome { kBrowsing, kDecodeFailed, kNoList, kNothingListed };
+  bool LoadMovie();
+  bool LoadProjector();
   // Lists the movie at the file's position and shows its first picture.
-  Outcome BeginMovie(bool quiet);
+  Outcome BrowseMovie(bool quiet);
   // From the projector's scan position to the next movie that shows something.
   bool ScanOn();
   void EndMovie();
