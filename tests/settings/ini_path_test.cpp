@@ -5,8 +5,11 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "platform/install_dirs.h"
+#include "tests/support/file_rights.h"
 #include "tests/support/test_files.h"
 
 namespace {
@@ -62,23 +65,27 @@ TEST(IniPath, InstalledProgramKeepsItsSettingsInTheConfigFolder) {
 }
 
 TEST(IniPath, ReadOnlyProgramFolder) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
   TempDir dir;
-  const std::string bin = dir.file("bin");
+  const std::string bin = dir.file("bin"), xdg = dir.file("xdg");
   std::filesystem::create_directory(bin);
-  chmod(bin.c_str(), 0555);
-  EXPECT_EQ(ComputeIniFilePath(bin + "/lumora32", dir.file("xdg").c_str(), nullptr),
-            dir.file("xdg") + "/lumora/lumora32.ini");
-  // A writable settings file in the read-only folder still wins; a read-only one does not.
-  chmod(bin.c_str(), 0755);
-  WriteAll(bin + "/lumora32.ini", {});
-  chmod(bin.c_str(), 0555);
-  EXPECT_EQ(ComputeIniFilePath(bin + "/lumora32", dir.file("xdg").c_str(), nullptr),
-            bin + "/lumora32.ini");
-  chmod((bin + "/lumora32.ini").c_str(), 0444);
-  EXPECT_EQ(ComputeIniFilePath(bin + "/lumora32", dir.file("xdg").c_str(), nullptr),
-            dir.file("xdg") + "/lumora/lumora32.ini");
-  chmod(bin.c_str(), 0755);
+  const auto path = [&] { return ComputeIniFilePath(bin + "/lumora32", xdg.c_str(), nullptr); };
+  // Root passes over permissions: the paths are computed where they hold, as for a user.
+  const std::optional<std::string> got = RunWithoutFileRights([&] {
+    chmod(bin.c_str(), 0555);
+    std::string seen = path() + "\n";
+    // A writable settings file in the read-only folder still wins; a read-only one does not.
+    chmod(bin.c_str(), 0755);
+    WriteAll(bin + "/lumora32.ini", {});
+    chmod(bin.c_str(), 0555);
+    seen += path() + "\n";
+    chmod((bin + "/lumora32.ini").c_str(), 0444);
+    seen += path();
+    chmod(bin.c_str(), 0755);
+    return seen;
+  });
+  ASSERT_TRUE(got.has_value()) << "the child could not give up its file rights";
+  const std::string config = xdg + "/lumora/lumora32.ini";
+  EXPECT_EQ(*got, config + "\n" + bin + "/lumora32.ini\n" + config);
 }
 
 TEST(IniPath, RunningProgramUsesItsRealPath) {
