@@ -6,15 +6,14 @@
 #include <string.h>
 
 #include "gifdecode/gif_input.h"
+#include "gifdecode/gif_layout.h"
 #include "gifdecode/gif_lzw.h"
 #include "gifdecode/gif_messages.h"
 #include "gifdecode/gif_rows.h"
 #include "gifdecode/picdecode.h"
 #include "platform/pixel_limit.h"
 
-#define PICDECODE_EXPORT __attribute__((visibility("default")))
-
-/* Blocks met on the way to an image (the header, screen and image layout: gif_file.c):
+/* Blocks met on the way to an image (the header, screen and image layout: gif_layout.h):
  * Graphic control, after '!' 0xF9:
  *   0  length (4)
  *   1  flags (2-4: disposal, 0: a transparent index follows), delay u16 (1/100 s), index
@@ -24,15 +23,6 @@
  *  12  length (3), 1, loop count u16 (0: forever)
  *      further sub-blocks up to a zero length byte */
 enum {
-  kScreenOffset = 6,
-  kGlobalTableOffset = 13,
-  kDescriptorSize = 9,
-  kTableFlag = 0x80,
-  kInterlaceFlag = 0x40,
-  kTableSizeMask = 0x07,
-  kImageIntroducer = 0x2C,
-  kExtensionIntroducer = 0x21,
-  kTrailer = 0x3B,
   kControlLabel = 0xF9,
   kApplicationLabel = 0xFF,
   kControlSize = 4,
@@ -443,9 +433,9 @@ static int screen_can_be_filled(const GIFAnimation* a) {
 static int read_screen(GIFAnimation* a) {
   uint8_t head[kGlobalTableOffset];
   const int whole = gif_input_read(&a->in, head, sizeof head);
-  const size_t got = a->in.pos < kScreenOffset ? a->in.pos : kScreenOffset;
-  if (got < kScreenOffset ||
-      (memcmp(head, "GIF87a", kScreenOffset) != 0 && memcmp(head, "GIF89a", kScreenOffset) != 0))
+  const size_t got = a->in.pos < kHeaderSize ? a->in.pos : kHeaderSize;
+  if (got < kHeaderSize ||
+      (memcmp(head, "GIF87a", kHeaderSize) != 0 && memcmp(head, "GIF89a", kHeaderSize) != 0))
     return kGifNotGif;
   if (!whole) return kGifReadError;
   a->width = gif_le16(head + 6);
