@@ -1,5 +1,6 @@
 #include "convert/thumbnail.h"
 
+#include "convert/streamed_thumbnail.h"
 #include "image/bmp_file.h"
 #include "image/file_kind.h"
 #include "image/gif_library.h"
@@ -52,13 +53,13 @@ bool LargestMember(const std::string& path, bool projector, const ThumbnailOptio
 }
 
 // A JPEG read at the smallest scale that still covers the thumbnail.
-int ReadJpegFor(const std::string& path, uint32_t size, DibSlot& slot) {
-  if (size == 0) return ReadJpegFile(path, slot, kJpegSlideShow, 24);
+int ReadJpegFor(const std::string& path, uint32_t size, JpegReadObserver* rows, DibSlot& slot) {
+  if (size == 0) return ReadJpegFile(path, slot, kJpegSlideShow, 24, true, rows);
   JpegShrink shrink;
   shrink.wanted = [size](uint32_t w, uint32_t h, uint32_t& want_w, uint32_t& want_h) {
     FitSize(w, h, size, want_w, want_h);
   };
-  return ReadJpegFile(path, slot, kJpegSlideShow, 24, true, nullptr, &shrink);
+  return ReadJpegFile(path, slot, kJpegSlideShow, 24, true, rows, &shrink);
 }
 
 }  // namespace
@@ -72,7 +73,7 @@ bool ThumbnailSource(const std::string& path, const ThumbnailOptions& options, D
     case FileKind::kPcd:
       return ReadPcdFile(path, slot, kPcdBase16, 1) == 1;
     case FileKind::kJpeg:
-      return ReadJpegFor(path, options.ShrinkFor, slot) == 1;
+      return ReadJpegFor(path, options.ShrinkFor, options.JpegRows, slot) == 1;
     case FileKind::kBmp:
       return ReadBmpFile(path, slot) == 1;
     case FileKind::kGif:
@@ -85,16 +86,21 @@ bool ThumbnailSource(const std::string& path, const ThumbnailOptions& options, D
   return false;
 }
 
+// A JPEG's rows are shrunk and written while it is decoded; other pictures once read whole.
 bool WriteThumbnail(const std::string& in, uint32_t size, const std::string& out,
                     const ThumbnailOptions& options) {
+  // A thumbnail is small and made often; its file is a cache that a crash may cost.
+  const PngWriteOptions png{.fast = true, .sync_replaced = false};
   DibSlot source;
+  StreamedThumbnail streamed(size, out, png);  // ends before the source block goes
   ThumbnailOptions shrinking = options;
   shrinking.ShrinkFor = size;
-  if (!ThumbnailSource(in, shrinking, source) || !source) return false;
+  shrinking.JpegRows = &streamed;
+  const bool read = ThumbnailSource(in, shrinking, source) && source;
+  if (streamed.Started()) return streamed.Finish(read);
+  if (!read) return false;
   const TDib picture(source.get(), false);
   DibSlot small;
   if (!picture.IsOk() || !ScaleToFit(picture, size, small)) return false;
-  // A thumbnail is small and made often; its file is a cache that a crash may cost.
-  const PngWriteOptions png{.fast = true, .sync_replaced = false};
   return WritePngFile(TDib(small.get(), false), out, nullptr, png);
 }

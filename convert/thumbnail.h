@@ -6,6 +6,7 @@
 #include <string>
 
 #include "image/dib.h"
+#include "image/jpeg_file.h"
 #include "settings/view_settings.h"
 
 struct ThumbnailOptions {
@@ -14,6 +15,8 @@ struct ThumbnailOptions {
   // Above 0: a JPEG picture may be decoded smaller, as long as it still covers a thumbnail of
   // this size (the library's scaled decoding).
   uint32_t ShrinkFor = 0;
+  // Told of a JPEG picture's rows as they are decoded, when set.
+  JpegReadObserver* JpegRows = nullptr;
 };
 
 // The picture that stands for `path` into `slot`: for a movie, cast or projector its largest

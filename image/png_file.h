@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "image/dib.h"
@@ -34,6 +35,15 @@ struct PngWriteOptions {
 // write leaves the old file, if any, and nothing beside it. False when it cannot.
 bool WritePngFile(const TDib& source, const std::string& path, const uint8_t* alpha = nullptr,
                   const PngWriteOptions& options = {});
+
+// A 24-bit picture handed over row by row from the top, each row in a block's blue-green-red
+// order. It may wait for a row to be made; a null row gives the write up.
+using PngRowSource = std::function<const uint8_t*(uint32_t y)>;
+
+// Writes the `width` x `height` picture of `rows` as RGB, as WritePngFile writes a 24-bit
+// block: whole or not at all. False when it cannot or `rows` gave it up.
+bool WritePngRows(uint32_t width, uint32_t height, const PngRowSource& rows,
+                  const std::string& path, const PngWriteOptions& options = {});
 
 // True when the plane of `count` bytes holds more than one value.
 bool AlphaVaries(const uint8_t* alpha, size_t count);

@@ -64,20 +64,21 @@ void RgbRow(const uint8_t* in, const uint8_t* alpha, uint32_t w, uint8_t* out) {
   }
 }
 
-bool EncodeRows(spng_ctx* ctx, const TDib& dib, const Layout& layout, const uint8_t* alpha) {
+bool EncodeRows(spng_ctx* ctx, const Layout& layout, const PngRowSource& rows,
+                const uint8_t* alpha) {
   const int flags = SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE;
   if (spng_encode_image(ctx, nullptr, 0, SPNG_FMT_PNG, flags) != 0) return false;
-  const uint32_t w = layout.ihdr.width;
+  const uint32_t w = layout.ihdr.width, h = layout.ihdr.height;
   std::vector<uint8_t> row(layout.row_len);
-  for (int y = 0; y < dib.Height(); ++y) {
-    const uint8_t* src = dib.Row(y);
+  for (uint32_t y = 0; y < h; ++y) {
+    const uint8_t* src = rows(y);
+    if (!src) return false;
     if (layout.ihdr.color_type != SPNG_COLOR_TYPE_INDEXED) {
-      RgbRow(src, layout.rgba ? alpha + size_t{w} * static_cast<size_t>(y) : nullptr, w,
-             row.data());
+      RgbRow(src, layout.rgba ? alpha + size_t{w} * y : nullptr, w, row.data());
       src = row.data();
     }
     const int r = spng_encode_row(ctx, src, layout.row_len);
-    if (r != 0 && !(r == SPNG_EOI && y == dib.Height() - 1)) return false;
+    if (r != 0 && !(r == SPNG_EOI && y == h - 1)) return false;
   }
   return true;
 }
@@ -94,25 +95,45 @@ bool SetCompression(spng_ctx* ctx, const PngWriteOptions& options) {
   return options.level < 0 || spng_set_option(ctx, SPNG_IMG_COMPRESSION_LEVEL, options.level) == 0;
 }
 
-bool Encode(std::FILE* file, const TDib& dib, const uint8_t* alpha,
-            const PngWriteOptions& options) {
-  Context ctx{spng_ctx_new(SPNG_CTX_ENCODER)};
-  if (!ctx || spng_set_png_file(ctx.get(), file) != 0) return false;
-  if (!SetCompression(ctx.get(), options)) return false;
-  const int bits = dib.BitsPerPixel();
-  const auto w = static_cast<uint32_t>(dib.Width()), h = static_cast<uint32_t>(dib.Height());
+Layout LayoutOf(uint32_t w, uint32_t h, int bits, bool rgba) {
   Layout layout;
-  layout.rgba = bits == 24 && alpha && AlphaVaries(alpha, size_t{w} * h);
+  layout.rgba = rgba;
   layout.ihdr.width = w;
   layout.ihdr.height = h;
   layout.ihdr.bit_depth = static_cast<uint8_t>(bits == 24 ? 8 : bits);
   layout.ihdr.color_type = static_cast<uint8_t>(IsIndexed(bits) ? SPNG_COLOR_TYPE_INDEXED
-                                                : layout.rgba   ? SPNG_COLOR_TYPE_TRUECOLOR_ALPHA
+                                                : rgba          ? SPNG_COLOR_TYPE_TRUECOLOR_ALPHA
                                                                 : SPNG_COLOR_TYPE_TRUECOLOR);
-  layout.row_len = IsIndexed(bits) ? (size_t{w} * bits + 7) / 8 : size_t{w} * (layout.rgba ? 4 : 3);
-  if (spng_set_ihdr(ctx.get(), &layout.ihdr) != 0) return false;
-  if (IsIndexed(bits) && !SetPalette(ctx.get(), dib)) return false;
-  return EncodeRows(ctx.get(), dib, layout, alpha);
+  layout.row_len = IsIndexed(bits) ? (size_t{w} * bits + 7) / 8 : size_t{w} * (rgba ? 4 : 3);
+  return layout;
+}
+
+// A context writing to `file` with the header of `layout`; null when the library refuses.
+Context StartEncoder(std::FILE* file, const Layout& layout, const PngWriteOptions& options) {
+  Context ctx{spng_ctx_new(SPNG_CTX_ENCODER)};
+  Layout header = layout;  // the library takes the header as not const
+  if (!ctx || spng_set_png_file(ctx.get(), file) != 0 || !SetCompression(ctx.get(), options) ||
+      spng_set_ihdr(ctx.get(), &header.ihdr) != 0)
+    return nullptr;
+  return ctx;
+}
+
+bool Encode(std::FILE* file, const TDib& dib, const uint8_t* alpha,
+            const PngWriteOptions& options) {
+  const int bits = dib.BitsPerPixel();
+  const auto w = static_cast<uint32_t>(dib.Width()), h = static_cast<uint32_t>(dib.Height());
+  const Layout layout =
+      LayoutOf(w, h, bits, bits == 24 && alpha && AlphaVaries(alpha, size_t{w} * h));
+  const Context ctx = StartEncoder(file, layout, options);
+  if (!ctx || (IsIndexed(bits) && !SetPalette(ctx.get(), dib))) return false;
+  return EncodeRows(
+      ctx.get(), layout, [&dib](uint32_t y) { return dib.Row(int(y)); }, alpha);
+}
+
+bool WriteAtomically(const std::string& path, const std::function<bool(std::FILE*)>& write,
+                     const PngWriteOptions& options) {
+  const AtomicSync sync = options.sync_replaced ? AtomicSync::kReplaced : AtomicSync::kNever;
+  return WriteFileAtomically(path, write, sync) == AtomicWriteResult::kOk;
 }
 
 }  // namespace
@@ -126,7 +147,17 @@ bool WritePngFile(const TDib& source, const std::string& path, const uint8_t* al
   const int bits = source.BitsPerPixel();
   if (!IsIndexed(bits) && bits != 24) return false;
   if (source.Width() <= 0 || source.Height() <= 0) return false;
-  const auto write = [&](std::FILE* file) { return Encode(file, source, alpha, options); };
-  const AtomicSync sync = options.sync_replaced ? AtomicSync::kReplaced : AtomicSync::kNever;
-  return WriteFileAtomically(path, write, sync) == AtomicWriteResult::kOk;
+  return WriteAtomically(
+      path, [&](std::FILE* file) { return Encode(file, source, alpha, options); }, options);
+}
+
+bool WritePngRows(uint32_t width, uint32_t height, const PngRowSource& rows,
+                  const std::string& path, const PngWriteOptions& options) {
+  if (width == 0 || height == 0) return false;
+  const Layout layout = LayoutOf(width, height, 24, false);
+  const auto write = [&](std::FILE* file) {
+    const Context ctx = StartEncoder(file, layout, options);
+    return ctx && EncodeRows(ctx.get(), layout, rows, nullptr);
+  };
+  return WriteAtomically(path, write, options);
 }

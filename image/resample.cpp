@@ -147,17 +147,28 @@ void FilterAcross(const Band& b, const int16_t* mid, uint8_t* dst) {
   }
 }
 
+// What one band's rows are summed in.
+struct RowBuffers {
+  explicit RowBuffers(const Band& b)
+      : n(3 * size_t(b.source->Width())),
+        acc(n),
+        // Room for the last window's zero weights and the 4-value loads past the last pixel.
+        mid(n + 3 * size_t{b.across->taps} + 8, 0),
+        rows(b.down->taps) {}
+  size_t n;
+  std::vector<int32_t> acc;
+  std::vector<int16_t> mid;
+  std::vector<const uint8_t*> rows;
+};
+
+void ResampleRow(const Band& b, uint32_t y, RowBuffers& buf) {
+  SumColumns(b, y, buf.rows.data(), buf.acc.data(), buf.mid.data(), buf.n);
+  FilterAcross(b, buf.mid.data(), b.out->Row(int(y)));
+}
+
 void RunBand(const Band& b) {
-  const size_t n = 3 * size_t(b.source->Width());
-  // Room for the last window's zero weights and the 4-value loads past the last pixel.
-  const size_t padded = n + 3 * size_t{b.across->taps} + 8;
-  std::vector<int32_t> acc(n);
-  std::vector<int16_t> mid(padded, 0);
-  std::vector<const uint8_t*> rows(b.down->taps);
-  for (uint32_t y = b.y0; y < b.y1; ++y) {
-    SumColumns(b, y, rows.data(), acc.data(), mid.data(), n);
-    FilterAcross(b, mid.data(), b.out->Row(int(y)));
-  }
+  RowBuffers buf(b);
+  for (uint32_t y = b.y0; y < b.y1; ++y) ResampleRow(b, y, buf);
 }
 
 }  // namespace
@@ -211,4 +222,29 @@ bool ResampleDib(const TDib& source, uint32_t width, uint32_t height, ResampleFi
   ResampleInto(source, TDib(block, false), filter, threads);
   out.reset(block);
   return true;
+}
+
+struct RowResampler::State {
+  State(const TDib& source, const TDib& dest, ResampleFilter filter)
+      : across(MakeResampleAxis(filter, uint32_t(source.Width()), uint32_t(dest.Width()))),
+        down(MakeResampleAxis(filter, uint32_t(source.Height()), uint32_t(dest.Height()))),
+        band{&source, &across, &down, &dest, 0, uint32_t(dest.Height())},
+        buffers(band) {}
+  ResampleAxis across, down;
+  Band band;
+  RowBuffers buffers;
+};
+
+RowResampler::RowResampler(const TDib& source, const TDib& dest, ResampleFilter filter)
+    : state_(std::make_unique<State>(source, dest, filter)) {}
+
+RowResampler::~RowResampler() = default;
+
+uint32_t RowResampler::RowsNeeded(uint32_t y) const {
+  const auto height = uint32_t(state_->band.source->Height());
+  return std::min(state_->down.first[y] + state_->down.taps, height);
+}
+
+void RowResampler::MakeRow(uint32_t y) {
+  ResampleRow(state_->band, y, state_->buffers);
 }

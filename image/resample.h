@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "image/dib.h"
@@ -26,3 +27,21 @@ void ResampleInto(const TDib& source, const TDib& dest, ResampleFilter filter, u
 // block cannot be made, or for another depth or an empty size.
 bool ResampleDib(const TDib& source, uint32_t width, uint32_t height, ResampleFilter filter,
                  DibSlot& out, unsigned threads = 1);
+
+// The same resampling one output row at a time from the top, for a source whose rows come in
+// from the top while it runs. Both pictures are 24-bit and outlive it.
+class RowResampler {
+ public:
+  RowResampler(const TDib& source, const TDib& dest, ResampleFilter filter);
+  RowResampler(const RowResampler&) = delete;
+  RowResampler& operator=(const RowResampler&) = delete;
+  ~RowResampler();
+  // How many source rows from the top output row `y` reads.
+  uint32_t RowsNeeded(uint32_t y) const;
+  // Output row `y` into the destination.
+  void MakeRow(uint32_t y);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};

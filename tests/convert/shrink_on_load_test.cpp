@@ -11,6 +11,7 @@
 #include "convert/output_file.h"
 #include "convert/thumbnail.h"
 #include "image/jpeg_file.h"
+#include "image/png_file.h"
 #include "image/resample.h"
 #include "image/scale_fit.h"
 #include "tests/convert/picture.h"
@@ -94,6 +95,35 @@ TEST(ShrinkOnLoad, ThumbnailHasTheSizeAndNearlyThePixelsOfAWholeDecode) {
     EXPECT_LE(d.mean, 1.0) << orientation;
     EXPECT_LE(d.worst, 4) << orientation;
   }
+}
+
+// The written thumbnail is the area shrink of the decoded picture to the byte, whether it was
+// made while the decode ran (upright) or after it (turned); a JPEG whose data ends early gives
+// no file and leaves nothing in the folder.
+TEST(ShrinkOnLoad, WrittenThumbnailIsTheShrunkDecodeAndNoneForAPartialFile) {
+  TempDir dir;
+  for (int orientation : {1, 6}) {
+    SCOPED_TRACE(orientation);
+    const std::string path = PutPhoto(dir, orientation);
+    ThumbnailOptions shrunk;
+    shrunk.ShrinkFor = 128;
+    DibSlot read, expected, written;
+    ASSERT_TRUE(ThumbnailSource(path, shrunk, read));
+    ASSERT_TRUE(ScaleToFit(TDib(read.get(), false), 128, expected));
+    ASSERT_TRUE(WriteThumbnail(path, 128, dir.file("t.png"), {}));
+    ASSERT_EQ(ReadPngFile(dir.file("t.png"), written, true), 1);
+    const TDib want(expected.get(), false), got(written.get(), false);
+    ASSERT_EQ(got.Width(), want.Width());
+    ASSERT_EQ(got.Height(), want.Height());
+    EXPECT_EQ(Compare(got, want).worst, 0);
+  }
+  std::vector<uint8_t> bytes = ReadAll(dir.file("photo1.jpg"));
+  bytes.resize(bytes.size() / 2);
+  const std::filesystem::path part = std::filesystem::path(dir.file("part")) / "part.jpg";
+  std::filesystem::create_directory(part.parent_path());
+  WriteAll(part.string(), bytes);
+  EXPECT_FALSE(WriteThumbnail(part.string(), 128, (part.parent_path() / "p.png").string(), {}));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(part.parent_path()), {}), 1);
 }
 
 // The engine's filtered reduction of a JPEG against the same filter over the whole decode.
