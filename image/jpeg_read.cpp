@@ -7,6 +7,7 @@
 #include <cstring>
 #include <utility>
 
+#include "image/jpeg_dc_decode.h"
 #include "image/jpeg_file.h"
 #include "image/jpeg_support.h"
 #include "image/orientation.h"
@@ -167,6 +168,24 @@ void ReadFourComponents(jpeg_decompress_struct& cinfo, const ReadJob& job) {
   }
 }
 
+void TellDcRows(void* job, uint32_t rows) {
+  const auto* j = static_cast<const ReadJob*>(job);
+  if (j->rows_told) j->observer->OnRows(rows);
+}
+
+// The rows into the block: at 1/8 from the first coefficients when the stream allows it.
+void ReadRows(jpeg_decompress_struct& cinfo, ReadJob& job, bool dc_only) {
+  if (dc_only) {
+    JpegDcDecode(cinfo, {job.top_row, -static_cast<intptr_t>(job.stride), TellDcRows, &job});
+    return;
+  }
+  if (cinfo.output_components == 4)
+    ReadFourComponents(cinfo, job);
+  else
+    ReadDirect(cinfo, job);
+  jpeg_finish_decompress(&cinfo);
+}
+
 // The orientation of the first APP1 "Exif" marker.
 int OrientationOf(const jpeg_decompress_struct& cinfo) {
   for (jpeg_saved_marker_ptr m = cinfo.marker_list; m; m = m->next) {
@@ -223,7 +242,8 @@ int Decode(ReadJob* job) {
     jpeg_destroy_decompress(&cinfo);
     return 0;
   }
-  jpeg_start_decompress(&cinfo);
+  const bool dc_only = JpegDcFits(cinfo);
+  if (!dc_only) jpeg_start_decompress(&cinfo);
   FillColorTable(cinfo, *job);
   job->slot->reset(job->pending);
   job->stored = job->pending;
@@ -233,11 +253,7 @@ int Decode(ReadJob* job) {
     job->rows_told = true;
     job->observer->OnBlock(job->stored);
   }
-  if (cinfo.output_components == 4)
-    ReadFourComponents(cinfo, *job);
-  else
-    ReadDirect(cinfo, *job);
-  jpeg_finish_decompress(&cinfo);
+  ReadRows(cinfo, *job, dc_only);
   jpeg_destroy_decompress(&cinfo);
   return JpegDataEndedEarly(err) ? kReadDataEndsEarly : 1;
 }

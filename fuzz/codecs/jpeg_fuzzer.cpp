@@ -16,8 +16,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = PutInMemoryFile(data, size);
   // The parity of the size picks the quantising viewer or the full-colour converter.
   const int mode = size % 2 ? kJpegViewer : kJpegConverter;
+  // One input in two is read at 1/8, as a thumbnail reads it.
+  JpegShrink eighth;
+  eighth.wanted = [](uint32_t, uint32_t, uint32_t& w, uint32_t& h) { w = h = 1; };
+  const bool shrink = size / 4 % 2;
   DibSlot slot;
-  const int result = ReadJpegFile(path, slot, mode, 8);
+  const int result = ReadJpegFile(path, slot, mode, 8, true, nullptr, shrink ? &eighth : nullptr);
   if (!slot) return 0;
   const TDib dib(slot.get(), false);
   // A stream that ends early still gives the rows read, as a result of its own.

@@ -74,6 +74,10 @@ const Reader kReaders[] = {
          DibSlot s;
          ReadJpegFile(p, s, mode, mode == kJpegViewer ? 8 : 24);
        }
+       JpegShrink eighth;  // and at 1/8, as thumbnails read
+       eighth.wanted = [](uint32_t, uint32_t, uint32_t& w, uint32_t& h) { w = h = 1; };
+       DibSlot s;
+       ReadJpegFile(p, s, kJpegConverter, 24, true, nullptr, &eighth);
      }},
     {"gif",
      [](const std::string& p) {
