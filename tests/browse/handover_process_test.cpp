@@ -231,7 +231,9 @@ TEST_F(TwoCopies, EightCopiesStartedAtOnceHandOverEveryFileOnce) {
   profile.WriteInt(ini::kKeyAutoDisplay, 0);  // stepped through here, one file at a time
   Strings files, titles;
   for (int i = 0; i < 8; ++i) {
-    files.push_back(Picture("f" + std::to_string(i) + ".bmp", 40 + i, 30));
+    // Appended, not "f" + string: GCC 12 reports a false overlap at -O3 (GCC bug 105651).
+    files.push_back(
+        Picture(std::string(1, 'f').append(std::to_string(i)).append(".bmp"), 40 + i, 30));
     titles.push_back(TitleOf(files.back(), 40 + i, 30));
   }
   XSession session(display_);
