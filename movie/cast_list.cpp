@@ -174,16 +174,21 @@ struct CastListBuilder {
 
   bool Usable(uint32_t index) const { return index < chunks.size() && chunks[index].inside; }
 
+  // Lists the member of header chunk `o` with its picture data in chunk `s`.
+  void Append(uint32_t s, uint32_t o) {
+    CastBitmapEntry& e = list.entries_[list.count_++];
+    e.HeaderPos = chunks[o].position;
+    e.HeaderLen = chunks[o].length;
+    e.BitmapPos = chunks[s].position;
+    e.BitmapLen = chunks[s].length;
+    owners.push_back(o);
+  }
+
   void ExamineKey(uint32_t s, uint32_t o, const uint8_t* code) {
     if (IsTag(code, "BITD")) {
       // A full list stops appending: the first 8192 members are kept.
       if (!Usable(s) || !Usable(o) || list.count_ >= kCastListCapacity) return;
-      CastBitmapEntry& e = list.entries_[list.count_++];
-      e.HeaderPos = chunks[o].position;
-      e.HeaderLen = chunks[o].length;
-      e.BitmapPos = chunks[s].position;
-      e.BitmapLen = chunks[s].length;
-      owners.push_back(o);
+      Append(s, o);
     } else if (IsTag(code, "CLUT")) {
       if (links.size() < kClutLinkCapacity) links.push_back({s, o});
     } else if (IsTag(code, "ALFA") && Usable(s) && alphas.size() < kCastListCapacity) {
@@ -201,12 +206,7 @@ struct CastListBuilder {
     std::sort(only.begin(), only.end());  // in the order of their headers, as saved
     for (const auto& [o, s] : only) {
       if (list.count_ >= kCastListCapacity) break;
-      CastBitmapEntry& e = list.entries_[list.count_++];
-      e.HeaderPos = chunks[o].position;
-      e.HeaderLen = chunks[o].length;
-      e.BitmapPos = chunks[s].position;
-      e.BitmapLen = chunks[s].length;
-      owners.push_back(o);
+      Append(s, o);
     }
   }
 
